@@ -1,0 +1,41 @@
+# The front door. Every target installs what it needs first (scripts/install-deps).
+SHELL := /bin/bash
+JOBS ?= 2
+BUILD_LINUX := cmake --build --preset linux -j$(JOBS)
+
+.PHONY: run test test-linux test-asan test-windows windows bench deps build-linux
+
+deps:
+	@scripts/install-deps
+
+build-linux: deps
+	@cmake --preset linux >/dev/null
+	@$(BUILD_LINUX)
+
+# Runs the screen saver. Until the desktop layer lands this is the headless program: it runs a
+# minute of the full-screen saver on a virtual clock and prints what it asked of the system.
+run: build-linux
+	@build/linux/tobble-headless /s
+
+test: test-linux test-asan test-windows
+
+test-linux: build-linux
+	@ctest --preset linux
+
+test-asan: deps
+	@cmake --preset linux-asan >/dev/null
+	@cmake --build --preset linux-asan -j$(JOBS)
+	@ctest --preset linux-asan
+
+# The Windows builds: libjpeg cross-compiled once, then everything for both architectures.
+windows: deps
+	@scripts/build-jpeg-mingw i686-w64-mingw32
+	@scripts/build-jpeg-mingw x86_64-w64-mingw32
+	@cmake --preset windows-x86 >/dev/null && cmake --build --preset windows-x86 -j$(JOBS)
+	@cmake --preset windows-x64 >/dev/null && cmake --build --preset windows-x64 -j$(JOBS)
+
+test-windows: windows
+
+bench: build-linux
+	@if [ -x build/linux/tools/bench/tobble-bench ]; then build/linux/tools/bench/tobble-bench; \
+	 else echo "no benchmarks built yet"; fi

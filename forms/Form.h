@@ -1,0 +1,88 @@
+#pragma once
+// Forms: top-level windows built from controls, with the create, show, close and input events
+// of the program's forms. The model keeps client size equal to the form's size; any frame the
+// platform draws lies outside it.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "forms/Controls.h"
+#include "forms/Peer.h"
+
+namespace forms {
+
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TPosition { poDesigned, poScreenCenter };
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TApplication;
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style);
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle style);
+  TPosition Position = TPosition::poDesigned;
+  void SetClientWidth(int w) { SetWidth(w); }
+  void SetClientHeight(int h) { SetHeight(h); }
+  // Scales every control and the form's font by m / d; the form keeps its own bounds.
+  void ScaleBy(int m, int d) override;
+
+  std::function<void(TForm* sender)> OnCreate;
+  std::function<void(TForm* sender)> OnShow;
+  std::function<void(TForm* sender, bool& canClose)> OnCloseQuery;
+  std::function<void(TForm* sender, TCloseAction& action)> OnClose;
+  std::function<void(TForm* sender, char& key)> OnKeyPress;
+
+  // The rest of the creation once the constructor has built the stored controls: the one-time
+  // scaling to the screen's font, the loading step (the form, then every component in stored
+  // order, a panel's controls before the panel), OnCreate, then Show when stored visible.
+  void FinishCreation();
+  // Whether the stored description marks the form visible (shown at the end of its creation).
+  bool DesignVisible = false;
+
+  void Show();
+  void Hide();
+  // Close query, then close, then the end of the application when this is the main form.
+  void Close();
+  TModalResult ShowModal();
+  TModalResult ModalResult = TModalResult::mrNone;
+
+  platform::WindowHandle Handle();
+  bool HandleAllocated() const;
+  FormPeer* Peer() { return peer_.get(); }
+
+  // Input from the platform.
+  void KeyPress(char key);
+  // Pointer position in form client coordinates.
+  void MouseMove(int x, int y);
+
+  // The control a pointer at (x, y) is over, or nullptr for the bare form.
+  TControl* ControlAt(int x, int y);
+  // Called by controls when something the peer shows changed.
+  void ControlChanged();
+  void RepaintControl(const TControl& control, const std::optional<TRect>& pictureArea);
+
+ private:
+  void LoadComponents();
+  FormPeer& EnsurePeer();
+  TBitBtn* DialogButton(bool defaultButton);
+
+  TWindowState windowState_ = TWindowState::wsNormal;
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  TFormStyle formStyle_ = TFormStyle::fsNormal;
+  TRect restoreBounds_;
+  bool modal_ = false;
+  std::unique_ptr<FormPeer> peer_;
+};
+
+}  // namespace forms

@@ -1,0 +1,8 @@
+#include "funlib/Units.h"
+
+namespace funlib {
+
+void InitializeUnits() {}
+void FinalizeUnits() {}
+
+}  // namespace funlib

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace forms {
+class TApplication;
+}
+
+namespace host {
+// The program block: the single-instance guard, the application title, the two forms and the
+// message loop. Returns the exit status, always 0. The forms stay with `application`, which
+// destroys them when the program ends.
+int RunProgram(forms::TApplication& application);
+}  // namespace host

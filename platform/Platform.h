@@ -1,0 +1,231 @@
+#pragma once
+// The services the program asks of the operating system, one small interface each. Every
+// platform layer (win32, linux, headless) implements all of them; the build links exactly one,
+// which defines CreatePlatform(). Nothing outside platform/ includes an OS or toolkit header.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace forms {
+class TForm;
+class FormPeer;
+}  // namespace forms
+
+namespace platform {
+
+// A native window: HWND on Windows, an X window number on Linux, a table index headless.
+using WindowHandle = std::intptr_t;
+
+// Numbers shared with Win32, so the host reads like the calls it makes.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr int GWL_STYLE = -16;
+inline constexpr std::uint32_t WS_CHILD = 0x40000000;
+inline constexpr std::uint32_t WS_DISABLED = 0x08000000;
+inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
+inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr std::uint32_t WM_SYSCOMMAND = 274;
+inline constexpr std::uint32_t SC_SCREENSAVE = 61760;
+
+// Named guard: a system-wide object whose creation tells whether it existed before. The first
+// holder keeps it until its process ends; the system frees it even after a crash.
+class GuardService {
+ public:
+  virtual ~GuardService() = default;
+  struct Result {
+    std::intptr_t handle = 0;  // 0: the creation failed altogether
+    bool alreadyExisted = false;
+  };
+  virtual Result CreateGuard(const std::string& name) = 0;
+  virtual void CloseGuard(std::intptr_t handle) = 0;
+};
+
+// Other processes' windows and the shared desktop state.
+class DesktopService {
+ public:
+  virtual ~DesktopService() = default;
+  virtual WindowHandle FindWindowByCaption(const std::string& caption) = 0;  // 0 when none
+  virtual void ShowWindow(WindowHandle window, int command) = 0;
+  virtual std::uint32_t GetWindowLong(WindowHandle window, int index) = 0;
+  virtual void SetWindowLong(WindowHandle window, int index, std::uint32_t value) = 0;
+  virtual void SetParent(WindowHandle child, WindowHandle parent) = 0;
+  virtual void EnableWindow(WindowHandle window, bool enable) = 0;
+  virtual void SetForegroundWindow(WindowHandle window) = 0;
+  virtual WindowHandle GetForegroundWindow() = 0;
+  virtual void SetScreenSaverRunning(bool running) = 0;  // SPI_SETSCREENSAVERRUNNING
+  virtual int ShowCursor(bool show) = 0;                 // returns the new display counter
+};
+
+// The window procedure chain of a form's window (subclassing).
+struct TMessage {
+  std::uint32_t Msg = 0;
+  std::uint32_t WParam = 0;
+  std::uint32_t LParam = 0;
+  std::int32_t Result = 0;
+};
+using WindowProcId = std::intptr_t;  // 0: none
+class WindowProcService {
+ public:
+  virtual ~WindowProcService() = default;
+  virtual WindowProcId GetWindowProc(WindowHandle window) = 0;
+  virtual void SetWindowProc(WindowHandle window, WindowProcId proc) = 0;
+  virtual std::int32_t CallWindowProc(WindowProcId proc, WindowHandle window, std::uint32_t msg,
+                                      std::uint32_t wparam, std::uint32_t lparam) = 0;
+  // Makes a bound method callable as a plain window procedure, and releases it again.
+  virtual WindowProcId MakeObjectInstance(std::function<void(TMessage&)> method) = 0;
+  virtual void FreeObjectInstance(WindowProcId instance) = 0;
+  virtual bool IsWindow(WindowHandle window) = 0;
+};
+
+// Timers, the message loop and everything on screen that belongs to this process.
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  virtual std::unique_ptr<forms::FormPeer> CreatePeer(forms::TForm& form) = 0;
+  // The application's own (taskbar) window, captioned with the application title.
+  virtual WindowHandle ApplicationWindow() = 0;
+  virtual void SetApplicationTitle(const std::string& title) = 0;
+
+  using TimerId = std::intptr_t;
+  virtual TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) = 0;
+  virtual void StopTimer(TimerId id) = 0;
+
+  // Runs until `terminated` answers true; it is asked before waiting for each message.
+  virtual void RunLoop(const std::function<bool()>& terminated) = 0;
+  // Dispatches every pending message, then returns.
+  virtual void ProcessMessages() = 0;
+  virtual void Sleep(unsigned ms) = 0;
+  // A modal information box with one OK button; returns when it is closed.
+  virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+
+  virtual int ScreenWidth() = 0;
+  virtual int ScreenHeight() = 0;
+  // Height in pixels of the form font's text on this screen (13 at 96 pixels per inch).
+  virtual int FormFontTextHeight() = 0;
+};
+
+// The per-user registry (HKEY_CURRENT_USER), enough for a registry-backed profile object.
+enum class RegType { String, Dword, Other };
+struct RegValue {
+  RegType type = RegType::String;
+  std::string text;
+  std::uint32_t dword = 0;
+};
+class RegistryError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+class RegistryService {
+ public:
+  virtual ~RegistryService() = default;
+  // Key paths are "\"-separated, below HKEY_CURRENT_USER. Failures to write raise RegistryError.
+  virtual bool KeyExists(const std::string& key) = 0;
+  virtual void CreateKey(const std::string& key) = 0;
+  virtual std::optional<RegValue> QueryValue(const std::string& key, const std::string& name) = 0;
+  virtual void SetString(const std::string& key, const std::string& name,
+                         const std::string& text) = 0;
+};
+
+// Profile (INI) files. A bare file name (no directory) lies in the Windows directory.
+class ProfileService {
+ public:
+  virtual ~ProfileService() = default;
+  // At most 1023 characters; `fallback` when the file, section or key is missing.
+  virtual std::string GetString(const std::string& file, const std::string& section,
+                                const std::string& key, const std::string& fallback) = 0;
+  virtual bool WriteString(const std::string& file, const std::string& section,
+                           const std::string& key, const std::string& value) = 0;
+};
+
+// The file system and the process's place in it.
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;
+};
+class FileSystemService {
+ public:
+  virtual ~FileSystemService() = default;
+  virtual std::string ModuleFileName() = 0;
+  // The Windows directory as the system reports it (no trailing separator added); nullopt on failure.
+  virtual std::optional<std::string> WindowsDirectory() = 0;
+  // The first entry matching a search pattern (wildcards * and ?), hidden and system ones included.
+  virtual std::optional<DirEntry> FindFirst(const std::string& pattern) = 0;
+  // "\" on Windows; "/" where the path expansion runs in its POSIX form.
+  virtual char PathSeparator() = 0;
+};
+
+// The administrator test and the access step on shared files.
+class SecurityService {
+ public:
+  virtual ~SecurityService() = default;
+  virtual bool CheckIsAdmin() = 0;
+  virtual bool ResetFileAccess(const std::string& path) = 0;
+};
+
+// The desktop shell.
+class ShellService {
+ public:
+  virtual ~ShellService() = default;
+  // The value the shell returns: above 32 means the request was accepted.
+  virtual std::intptr_t ShellExecute(WindowHandle owner, const std::string& verb,
+                                     const std::string& file, const std::string& parameters,
+                                     const std::string& directory, int show) = 0;
+};
+
+// The screen-saver password: the user's setting, verifying it over a window, changing it.
+class PasswordService {
+ public:
+  virtual ~PasswordService() = default;
+  // True when the user's settings ask for a password.
+  virtual bool PasswordRequired() = 0;
+  // nullopt when no verifier is available; else whether the password was given correctly.
+  virtual std::optional<bool> VerifyPassword(WindowHandle owner) = 0;
+  // Shows the change dialog owned by `owner`; false when no provider is available.
+  virtual bool ChangePassword(WindowHandle owner) = 0;
+};
+
+// Local time, its text form, and the default error report.
+struct LocalTime {
+  int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+class ClockService {
+ public:
+  virtual ~ClockService() = default;
+  virtual LocalTime Now() = 0;
+  virtual std::string ShortDateText(const LocalTime& t) = 0;
+  virtual std::string LongTimeText(const LocalTime& t) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Arguments after the program path; an absent one reads as empty.
+  virtual std::vector<std::string> Arguments() = 0;
+  virtual GuardService& Guard() = 0;
+  virtual DesktopService& Desktop() = 0;
+  virtual WindowProcService& WindowProcs() = 0;
+  virtual WindowSystem& Windows() = 0;
+  virtual RegistryService& Registry() = 0;
+  virtual ProfileService& Profiles() = 0;
+  virtual FileSystemService& Files() = 0;
+  virtual SecurityService& Security() = 0;
+  virtual ShellService& Shell() = 0;
+  virtual PasswordService& Passwords() = 0;
+  virtual ClockService& Clock() = 0;
+  // The application's default error report.
+  virtual void ShowException(const std::string& message) = 0;
+};
+
+// Defined by the one platform library linked into the executable.
+std::unique_ptr<Platform> CreatePlatform(int argc, char** argv);
+
+// The platform the program runs on; installed once by main (or by a test).
+Platform& Services();
+void Install(Platform* platform);
+
+}  // namespace platform

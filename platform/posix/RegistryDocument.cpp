@@ -1,0 +1,289 @@
+#include "platform/posix/RegistryDocument.h"
+
+#include <cstdio>
+
+#include "platform/posix/AsciiText.h"
+
+namespace posixfs {
+namespace {
+
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kHive = "HKEY_CURRENT_USER";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(begin, end - begin));
+    if (end == text.size()) break;
+    begin = end + 1;
+    if (text[end] == '\r' && begin < text.size() && text[begin] == '\n') ++begin;
+  }
+  return lines;
+}
+
+struct SectionHeader {
+  bool currentUser;
+  std::string path;
+};
+
+std::optional<SectionHeader> ParseSectionHeader(std::string_view line) {
+  const std::string_view t = TrimBlanks(line);
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return std::nullopt;
+  const std::string_view inside = t.substr(1, t.size() - 2);
+  const std::size_t slash = inside.find('\\');
+  const std::string_view hive = inside.substr(0, slash);
+  const std::string_view path = slash == std::string_view::npos ? std::string_view() : inside.substr(slash + 1);
+  return SectionHeader{EqualsNoCase(hive, kHive), std::string(path)};
+}
+
+// A quoted text starting at s[pos]; only \\ and \" are escapes, any other backslash stands for itself.
+bool ReadQuoted(std::string_view s, std::size_t& pos, std::string& out) {
+  ++pos;
+  while (pos < s.size()) {
+    char c = s[pos++];
+    if (c == '"') return true;
+    if (c == '\\' && pos < s.size() && (s[pos] == '\\' || s[pos] == '"')) c = s[pos++];
+    out.push_back(c);
+  }
+  return false;
+}
+
+std::string Quoted(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    if (c == '\\' || c == '"') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+  return out;
+}
+
+bool ParseHexDword(std::string_view digits, std::uint32_t& out) {
+  if (digits.empty() || digits.size() > 8) return false;
+  out = 0;
+  for (const char c : digits) {
+    const char lower = AsciiLower(c);
+    int digit;
+    if (lower >= '0' && lower <= '9') {
+      digit = lower - '0';
+    } else if (lower >= 'a' && lower <= 'f') {
+      digit = lower - 'a' + 10;
+    } else {
+      return false;
+    }
+    out = out << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return true;
+}
+
+struct ParsedValue {
+  std::string name;
+  RegValue value;
+};
+
+// `"Name"="text"`, `"Name"=dword:0000000a`, `"Name"=hex:..` or `hex(n):..`, with `@` for the
+// default value's name. Anything else is not a value line.
+std::optional<ParsedValue> ParseValueLine(std::string_view line) {
+  const std::string_view t = TrimBlanks(line);
+  ParsedValue parsed;
+  std::size_t pos = 0;
+  if (t.empty()) return std::nullopt;
+  if (t.front() == '@') {
+    pos = 1;
+  } else if (t.front() != '"' || !ReadQuoted(t, pos, parsed.name)) {
+    return std::nullopt;
+  }
+  const std::string_view afterName = TrimBlanks(t.substr(pos));
+  if (afterName.empty() || afterName.front() != '=') return std::nullopt;
+  const std::string_view data = TrimBlanks(afterName.substr(1));
+
+  if (!data.empty() && data.front() == '"') {
+    std::size_t end = 0;
+    parsed.value.type = RegType::String;
+    if (!ReadQuoted(data, end, parsed.value.text) || end != data.size()) return std::nullopt;
+    return parsed;
+  }
+  if (StartsWithNoCase(data, "dword:")) {
+    parsed.value.type = RegType::Dword;
+    if (!ParseHexDword(data.substr(6), parsed.value.dword)) return std::nullopt;
+    return parsed;
+  }
+  if (StartsWithNoCase(data, "hex:") || StartsWithNoCase(data, "hex(")) {
+    parsed.value.type = RegType::Other;
+    parsed.value.text = data;
+    return parsed;
+  }
+  return std::nullopt;
+}
+
+std::string FormatValue(std::string_view name, const RegValue& value) {
+  std::string line = name.empty() ? std::string("@") : Quoted(name);
+  line += '=';
+  switch (value.type) {
+    case RegType::String:
+      line += Quoted(value.text);
+      break;
+    case RegType::Dword: {
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(value.dword));
+      line += digits;
+      break;
+    }
+    case RegType::Other:
+      line += value.text;
+      break;
+  }
+  return line;
+}
+
+}  // namespace
+
+struct RegistryDocument::ValueSpan {
+  std::string name;
+  RegValue value;
+  std::size_t begin;  // its lines, continuations included
+  std::size_t end;
+};
+
+struct RegistryDocument::Section {
+  bool currentUser;
+  std::string path;
+  std::size_t header;  // line of the header
+  std::size_t end;     // line of the next header, or the line count
+  std::vector<ValueSpan> values;
+};
+
+RegistryDocument::RegistryDocument() : lines_{std::string(kHeader), std::string()} {}
+
+std::optional<RegistryDocument> RegistryDocument::Parse(std::string_view text) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  RegistryDocument document;
+  document.lines_ = SplitLines(text);
+  if (document.lines_.empty() || TrimBlanks(document.lines_.front()) != kHeader) return std::nullopt;
+  return document;
+}
+
+std::vector<RegistryDocument::Section> RegistryDocument::Sections() const {
+  std::vector<Section> sections;
+  std::size_t i = 1;
+  while (i < lines_.size()) {
+    if (auto header = ParseSectionHeader(lines_[i])) {
+      if (!sections.empty()) sections.back().end = i;
+      sections.push_back({header->currentUser, std::move(header->path), i, lines_.size(), {}});
+      ++i;
+      continue;
+    }
+    std::optional<ParsedValue> parsed;
+    if (!sections.empty()) parsed = ParseValueLine(lines_[i]);
+    if (!parsed) {
+      ++i;  // text before the first section, comments, blank and unreadable lines
+      continue;
+    }
+    std::size_t end = i + 1;
+    if (parsed->value.type == RegType::Other) {
+      std::string& text = parsed->value.text;
+      // Long binary data goes on over lines that end in a backslash.
+      while (!text.empty() && text.back() == '\\' && end < lines_.size() && !ParseSectionHeader(lines_[end])) {
+        text.pop_back();
+        text += TrimBlanks(lines_[end]);
+        ++end;
+      }
+    }
+    sections.back().values.push_back({std::move(parsed->name), std::move(parsed->value), i, end});
+    i = end;
+  }
+  return sections;
+}
+
+std::optional<RegistryDocument::ValueSpan> RegistryDocument::FindValue(std::string_view key,
+                                                                      std::string_view name) const {
+  for (Section& section : Sections()) {
+    if (!section.currentUser || !EqualsNoCase(section.path, key)) continue;
+    for (ValueSpan& value : section.values) {
+      if (EqualsNoCase(value.name, name)) return std::move(value);
+    }
+  }
+  return std::nullopt;
+}
+
+bool RegistryDocument::KeyExists(std::string_view key) const {
+  if (key.empty()) return true;  // HKEY_CURRENT_USER itself
+  for (const Section& section : Sections()) {
+    if (!section.currentUser) continue;
+    const std::string_view path = section.path;
+    // A subkey's section makes its parents exist too.
+    if (EqualsNoCase(path, key) ||
+        (path.size() > key.size() && path[key.size()] == '\\' && StartsWithNoCase(path, key))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<RegValue> RegistryDocument::Query(std::string_view key, std::string_view name) const {
+  std::optional<ValueSpan> found = FindValue(key, name);
+  if (!found) return std::nullopt;
+  return std::move(found->value);
+}
+
+void RegistryDocument::CreateKey(std::string_view key) {
+  for (std::size_t from = 0;;) {
+    const std::size_t end = key.find('\\', from);
+    const std::string_view prefix = key.substr(0, end);
+    if (!KeyExists(prefix)) AppendSection(prefix);
+    if (end == std::string_view::npos) return;
+    from = end + 1;
+  }
+}
+
+void RegistryDocument::Set(std::string_view key, std::string_view name, const RegValue& value) {
+  if (std::optional<ValueSpan> found = FindValue(key, name)) {
+    lines_[found->begin] = FormatValue(found->name, value);
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(found->begin + 1),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(found->end));
+    return;
+  }
+  std::optional<std::size_t> at = InsertionPoint(key);
+  if (!at) {
+    // The key may exist only through its subkeys' sections; it needs one of its own now.
+    const std::size_t parentEnd = key.rfind('\\');
+    CreateKey(key.substr(0, parentEnd == std::string_view::npos ? 0 : parentEnd));
+    AppendSection(key);
+    at = InsertionPoint(key);
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*at), FormatValue(name, value));
+}
+
+std::optional<std::size_t> RegistryDocument::InsertionPoint(std::string_view key) const {
+  for (const Section& section : Sections()) {
+    if (!section.currentUser || !EqualsNoCase(section.path, key)) continue;
+    // After the section's last line that is not blank: the blank lines before the next section stay there.
+    std::size_t at = section.header + 1;
+    for (std::size_t i = section.header + 1; i < section.end; ++i) {
+      if (!TrimBlanks(lines_[i]).empty()) at = i + 1;
+    }
+    return at;
+  }
+  return std::nullopt;
+}
+
+void RegistryDocument::AppendSection(std::string_view path) {
+  // Sections are separated by one blank line, as regedit writes them.
+  if (!TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
+  std::string header = "[" + std::string(kHive);
+  if (!path.empty()) header.append("\\").append(path);
+  lines_.push_back(header + "]");
+  lines_.emplace_back();
+}
+
+std::string RegistryDocument::Serialize() const {
+  std::string out;
+  for (const std::string& line : lines_) out.append(line).append("\r\n");
+  return out;
+}
+
+}  // namespace posixfs

@@ -1,0 +1,181 @@
+#include "platform/posix/SafeFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+
+namespace posixfs {
+namespace {
+
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return true;
+}
+
+// Keeps errno across clean-up calls, so the caller sees why the operation failed.
+class ErrnoKeeper {
+ public:
+  ErrnoKeeper() : saved_(errno) {}
+  ~ErrnoKeeper() { errno = saved_; }
+  ErrnoKeeper(const ErrnoKeeper&) = delete;
+  ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+UniqueFd OpenRegularFile(const std::string& path, int flags, mode_t createMode) {
+  UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, createMode));
+  if (!fd) return fd;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return UniqueFd();
+  if (!S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return UniqueFd();
+  }
+  return fd;
+}
+
+bool ReadWholeFile(int fd, std::string& out) {
+  out.clear();
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    out.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
+
+bool LockFile(int fd, int operation, std::chrono::steady_clock::time_point deadline) {
+  using Clock = std::chrono::steady_clock;
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return false;
+    const auto now = Clock::now();
+    if (now >= deadline) return false;
+    // A writer holds the lock for a few milliseconds at most; poll briefly at first.
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::microseconds(5000));
+  }
+}
+
+bool StillNames(const std::string& path, int fd) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool IsPermissionError(int error) { return error == EACCES || error == EPERM; }
+
+std::optional<ReplacementFile> ReplacementFile::Write(const std::string& target, std::string_view bytes,
+                                                      mode_t mode, std::optional<FileOwner> owner) {
+  const std::size_t slash = target.rfind('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  // A dot name keeps the temporary out of plain listings; mkostemp makes it with O_EXCL, so a
+  // name planted by someone else in a shared directory is never opened.
+  std::string temporary = target.substr(0, nameAt) + "." + target.substr(nameAt) + ".XXXXXX";
+  UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd) return std::nullopt;
+  ReplacementFile file(target, temporary);
+
+  if (!WriteAllAt(fd.get(), bytes, 0)) return std::nullopt;
+  if (owner) {
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::nullopt;
+    // Ownership first: a later fchown would clear set-id bits that fchmod restored.
+    if ((info.st_uid != owner->uid || info.st_gid != owner->gid) &&
+        ::fchown(fd.get(), owner->uid, owner->gid) != 0) {
+      return std::nullopt;
+    }
+  }
+  if (::fchmod(fd.get(), mode) != 0) return std::nullopt;
+  // Flushed before the rename, so a crash leaves the old file or the whole new one.
+  if (::fdatasync(fd.get()) != 0) return std::nullopt;
+  return file;
+}
+
+ReplacementFile::ReplacementFile(std::string target, std::string temporary)
+    : target_(std::move(target)), temporary_(std::move(temporary)) {}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, std::string())) {}
+
+ReplacementFile::~ReplacementFile() {
+  if (temporary_.empty()) return;
+  ErrnoKeeper keep;
+  ::unlink(temporary_.c_str());
+}
+
+bool ReplacementFile::Commit() {
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+  temporary_.clear();
+  return true;
+}
+
+bool RewriteInPlace(int fd, std::string_view oldBytes, std::string_view newBytes) {
+  const auto oldSize = static_cast<off_t>(oldBytes.size());
+  const auto newSize = static_cast<off_t>(newBytes.size());
+  if (newSize > oldSize) {
+    const int error = ::posix_fallocate(fd, oldSize, newSize - oldSize);
+    if (error != 0) {
+      (void)::ftruncate(fd, oldSize);
+      errno = error;
+      return false;
+    }
+  }
+  if (WriteAllAt(fd, newBytes, 0) && ::ftruncate(fd, newSize) == 0 && ::fdatasync(fd) == 0) return true;
+  ErrnoKeeper keep;
+  if (WriteAllAt(fd, oldBytes, 0)) (void)::ftruncate(fd, oldSize);
+  return false;
+}
+
+bool MakeDirectories(const std::string& dir, mode_t mode) {
+  for (std::size_t end = dir.find('/', 1); end != std::string::npos; end = dir.find('/', end + 1)) {
+    const std::string part = dir.substr(0, end);
+    if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
+  }
+  if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace posixfs

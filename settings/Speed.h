@@ -1,0 +1,25 @@
+#pragma once
+// The message speed: 0 fastest to 9 slowest, stored per user as text, shown as radio items
+// "1" (slowest) to "10" (fastest), and turned into the tick interval.
+
+#include <cstdint>
+#include <string>
+
+namespace settings {
+
+inline constexpr const char* kSpeedKey = "Software\\Orvane\\Tobble screen saver";
+inline constexpr const char* kSpeedSection = "ScreenSaver";
+inline constexpr const char* kSpeedValue = "Speed";
+inline constexpr std::int32_t kDefaultSpeed = 4;
+
+// The stored text as a speed: "0x"/"0X" read as "$", decimal or "$" hexadecimal, else 4.
+std::int32_t SpeedFromText(std::string text);
+// Speed × 200 + 1200, computed without overflow.
+std::int64_t SpeedInterval(std::int32_t speed);
+// What the timer is given: the speed's interval where a timer accepts it, else the default
+// speed's interval, so that the saver keeps running at a sensible pace.
+unsigned TimerIntervalFor(std::int32_t speed);
+// 9 − speed, limited as the radio group limits it (−1 = no item, 9 = "10").
+int RadioIndexFor(std::int32_t speed);
+
+}  // namespace settings

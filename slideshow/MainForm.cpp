@@ -1,0 +1,187 @@
+#include "slideshow/MainForm.h"
+
+#include <memory>
+#include <string>
+
+#include "content/Content.h"
+#include "forms/BmpFile.h"
+#include "forms/JpegImage.h"
+
+namespace slideshow {
+
+Tfmmain* fmmain = nullptr;
+
+namespace {
+using forms::TFont;
+
+constexpr forms::TColor kYellow = forms::clYellow;
+
+std::shared_ptr<forms::TGraphic> BitmapPicture(content::Blob blob) {
+  auto bitmap = forms::ReadBmp({blob.data, blob.size});
+  return std::make_shared<forms::TBitmapGraphic>(bitmap ? std::move(*bitmap) : forms::TBitmap());
+}
+
+std::shared_ptr<forms::TGraphic> PagePicture(int number) {
+  const content::Blob blob = content::Page(number);
+  if (content::PageIsJpeg(number))
+    return std::make_shared<forms::TJpegImage>(std::span<const unsigned char>(blob.data, blob.size));
+  return BitmapPicture(blob);
+}
+
+std::shared_ptr<forms::TBitmap> Glyph(content::Blob blob) {
+  auto bitmap = forms::ReadBmp({blob.data, blob.size});
+  return bitmap ? std::make_shared<forms::TBitmap>(std::move(*bitmap)) : nullptr;
+}
+
+forms::TLabel* CaptionLabel(Tfmmain* form, const char* name, int height, int fontHeight,
+                            bool bold, forms::TColor colour) {
+  auto* label = new forms::TLabel(form);
+  label->Name = name;
+  label->SetParent(form);
+  label->AutoSize = false;
+  label->Alignment = forms::TAlignment::taCenter;
+  label->Color = forms::clBlack;
+  label->SetBounds(0, 0, form->Width(), height);
+  label->SetFont(TFont{"MS Serif", fontHeight, bold, false, colour});
+  label->SetAlign(forms::TAlign::alBottom);
+  return label;
+}
+
+forms::TImage* HiddenPicture(Tfmmain* form, const std::string& name,
+                             std::shared_ptr<forms::TGraphic> picture) {
+  auto* image = new forms::TImage(form);
+  image->Name = name;
+  image->SetParent(form);
+  image->SetBounds(0, 0, 105, 105);
+  image->Hide();
+  image->Picture = std::move(picture);
+  return image;
+}
+}  // namespace
+
+Tfmmain::Tfmmain(forms::TComponent* owner) : TForm(owner) {
+  Name = "fmmain";
+  SetCaption("Tobble screen saver");
+  SetBorderStyle(forms::TFormBorderStyle::bsNone);
+  Color = forms::clBlack;
+  SetBounds(289, 329, 711, 536);
+  SetFont(TFont{"MS Sans Serif", 11, false, false, forms::clWindowText});
+  DesignVisible = true;
+  BuildCaptionStack();
+  BuildPictures();
+  BuildSetupPanel();
+
+  tmSpeed = new forms::TTimer(this);
+  tmSpeed->Name = "tmSpeed";
+  tmSpeed->SetEnabled(false);
+  tmSpeed->SetInterval(2100);
+
+  ScreenSaver1 = new host::TScreenSaver(this);
+  ScreenSaver1->Name = "ScreenSaver1";
+  ScreenSaver1->ConfigurationBoxStyle = host::TConfigBoxStyle::cbsPanel;
+  ScreenSaver1->ConfigurationBoxPanel = panSetup;
+  BindEvents();
+}
+
+void Tfmmain::BuildCaptionStack() {
+  Label1 = CaptionLabel(this, "Label1", 50, 32, true, forms::clWhite);
+  l1 = CaptionLabel(this, "l1", 35, 32, true, kYellow);
+  l2 = CaptionLabel(this, "l2", 27, 24, true, kYellow);
+  l3 = CaptionLabel(this, "l3", 21, 19, true, kYellow);
+  l4 = CaptionLabel(this, "l4", 19, 16, true, kYellow);
+  l5 = CaptionLabel(this, "l5", 16, 13, true, kYellow);
+  l6 = CaptionLabel(this, "l6", 13, 11, true, kYellow);
+  l7 = CaptionLabel(this, "l7", 11, 9, true, kYellow);
+  l8 = CaptionLabel(this, "l8", 10, 8, false, kYellow);
+}
+
+void Tfmmain::BuildPictures() {
+  imtobble = new forms::TImage(this);
+  imtobble->Name = "imtobble";
+  imtobble->SetParent(this);
+  imtobble->SetBounds(44, 8, 640, 480);
+  imtobble->Stretch = true;
+  imtobble->Picture = BitmapPicture(content::TitleCard());
+
+  lbtext = new forms::TListBox(this);
+  lbtext->Name = "lbtext";
+  lbtext->SetParent(this);
+  lbtext->SetBounds(24, 344, 81, 81);
+  lbtext->Hide();
+  lbtext->Items = content::ScriptRows();
+
+  imblack = HiddenPicture(this, "imblack", BitmapPicture(content::Black()));
+  imtemp = HiddenPicture(this, "imtemp",
+                         std::make_shared<forms::TBitmapGraphic>(forms::TBitmap(640, 480)));
+  for (int k = 1; k <= 14; ++k)
+    Image[k - 1] = HiddenPicture(this, "Image" + std::to_string(k), PagePicture(k));
+}
+
+void Tfmmain::BuildSetupPanel() {
+  panSetup = new forms::TPanel(this);
+  panSetup->Name = "panSetup";
+  panSetup->SetParent(this);
+  panSetup->SetBounds(200, 136, 297, 249);
+  panSetup->Hide();
+
+  Label2 = new forms::TLabel(this);
+  Label2->Name = "Label2";
+  Label2->SetParent(panSetup);
+  Label2->SetBounds(16, 16, 0, 0);
+  Label2->SetCaption("Select the message speed below: 1 slowest - 10 fastest.");
+
+  rgspeed = new forms::TRadioGroup(this);
+  rgspeed->Name = "rgspeed";
+  rgspeed->SetParent(panSetup);
+  rgspeed->SetBounds(12, 40, 273, 153);
+  rgspeed->SetCaption("Message speed");
+  rgspeed->Columns = 2;
+  for (int i = 1; i <= 10; ++i) rgspeed->Items.push_back(std::to_string(i));
+  rgspeed->SetItemIndex(4);
+  rgspeed->TabOrder = 1;
+
+  BitBtn5 = new forms::TBitBtn(this);
+  BitBtn5->Name = "BitBtn5";
+  BitBtn5->SetParent(panSetup);
+  BitBtn5->SetBounds(29, 208, 75, 25);
+  BitBtn5->SetCaption("About");
+  BitBtn5->Glyph = Glyph(content::GlyphAbout());
+  BitBtn5->TabOrder = 3;
+
+  BitBtn1 = new forms::TBitBtn(this);
+  BitBtn1->Name = "BitBtn1";
+  BitBtn1->SetParent(panSetup);
+  BitBtn1->SetBounds(125, 208, 75, 25);
+  BitBtn1->SetCaption("OK");
+  BitBtn1->Default = true;
+  BitBtn1->Glyph = Glyph(content::GlyphOk());
+  BitBtn1->TabOrder = 0;
+
+  BitBtn2 = new forms::TBitBtn(this);
+  BitBtn2->Name = "BitBtn2";
+  BitBtn2->SetParent(panSetup);
+  BitBtn2->SetBounds(208, 208, 75, 25);
+  BitBtn2->SetCaption("Cancel");
+  BitBtn2->Cancel = true;
+  BitBtn2->Kind = forms::TBitBtnKind::bkCancel;
+  BitBtn2->TabOrder = 2;
+}
+
+void Tfmmain::BindEvents() {
+  OnCreate = [this](forms::TForm* s) { FormCreate(s); };
+  OnShow = [this](forms::TForm* s) { FormShow(s); };
+  OnCloseQuery = [this](forms::TForm* s, bool& canClose) { FormCloseQuery(s, canClose); };
+  OnClose = [this](forms::TForm* s, forms::TCloseAction& action) { FormClose(s, action); };
+  OnKeyPress = [this](forms::TForm* s, char& key) { FormKeyPress(s, key); };
+  OnMouseMove = [this](forms::TControl* s, int x, int y) { FormMouseMove(s, x, y); };
+  imtobble->OnMouseMove = [this](forms::TControl* s, int x, int y) { FormMouseMove(s, x, y); };
+  tmSpeed->OnTimer = [this](forms::TTimer* s) { tmSpeedTimer(s); };
+  BitBtn1->OnClick = [this](forms::TControl* s) { BitBtn1Click(s); };
+  BitBtn2->OnClick = [this](forms::TControl* s) { BitBtn2Click(s); };
+  BitBtn5->OnClick = [this](forms::TControl* s) { BitBtn5Click(s); };
+  ScreenSaver1->OnMainSaverActive = [this](forms::TComponent* s) { ScreenSaver1MainSaverActive(s); };
+  ScreenSaver1->OnPreviewActive = [this](forms::TComponent* s) { ScreenSaver1PreviewActive(s); };
+  ScreenSaver1->OnConfigBoxActive = [this](forms::TComponent* s) { ScreenSaver1ConfigBoxActive(s); };
+}
+
+}  // namespace slideshow

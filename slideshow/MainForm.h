@@ -1,0 +1,87 @@
+#pragma once
+// The saver form: the picture above a stack of caption labels, the hidden script and picture
+// stores, the setup panel, the tick timer and the screen-saver component (stored last).
+
+#include <cstdint>
+
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "host/ScreenSaver.h"
+
+namespace slideshow {
+
+class Tfmmain : public forms::TForm {
+ public:
+  explicit Tfmmain(forms::TComponent* owner);
+
+  // Controls, in stored order.
+  forms::TLabel* Label1;
+  forms::TLabel* l1;
+  forms::TLabel* l2;
+  forms::TLabel* l3;
+  forms::TLabel* l4;
+  forms::TLabel* l5;
+  forms::TLabel* l6;
+  forms::TLabel* l7;
+  forms::TLabel* l8;
+  forms::TImage* imtobble;
+  forms::TListBox* lbtext;
+  forms::TImage* imblack;
+  forms::TImage* imtemp;
+  forms::TImage* Image[14];  // Image1 … Image14
+  forms::TPanel* panSetup;
+  forms::TLabel* Label2;
+  forms::TRadioGroup* rgspeed;
+  forms::TBitBtn* BitBtn5;
+  forms::TBitBtn* BitBtn1;
+  forms::TBitBtn* BitBtn2;
+  forms::TTimer* tmSpeed;
+  host::TScreenSaver* ScreenSaver1;
+
+  // Saver form state, all zero or false when the form object is created.
+  std::int32_t MouseOriginX = 0;
+  std::int32_t MouseOriginY = 0;
+  std::int32_t ScriptIndex = 0;
+  std::int32_t Speed = 0;
+  bool AbortRequested = false;
+  std::int32_t TransitionKind = 0;
+  bool SkipNextPicture = false;
+
+  // Handlers bound to the form's and its controls' events.
+  void FormCreate(forms::TComponent* sender);
+  void FormShow(forms::TComponent* sender);
+  void FormKeyPress(forms::TComponent* sender, char& key);
+  void FormMouseMove(forms::TComponent* sender, int x, int y);
+  void FormCloseQuery(forms::TComponent* sender, bool& canClose);
+  void FormClose(forms::TComponent* sender, forms::TCloseAction& action);
+  void ScreenSaver1MainSaverActive(forms::TComponent* sender);
+  void ScreenSaver1PreviewActive(forms::TComponent* sender);
+  void ScreenSaver1ConfigBoxActive(forms::TComponent* sender);
+  void tmSpeedTimer(forms::TComponent* sender);
+  void BitBtn1Click(forms::TComponent* sender);
+  void BitBtn2Click(forms::TComponent* sender);
+  void BitBtn5Click(forms::TComponent* sender);
+
+  // The script walk, the picture change and its wipes.
+  void AdvanceScript();
+  void ShowPicture(forms::TImage* picture);
+  void WipeTopDown(forms::TImage* source, forms::TImage* destination);
+  void WipeLeftRight(forms::TImage* source, forms::TImage* destination);
+  void WipeBottomUp(forms::TImage* source, forms::TImage* destination);
+
+  // The message speed: its stored value, read when the form is shown, written when it closes.
+  void LoadSpeed();
+  void SaveSpeed();
+  // The show steps: load the speed, select its radio item, set the tick interval from it.
+  void ShowStoredSpeed();
+
+ private:
+  void BuildCaptionStack();
+  void BuildPictures();
+  void BuildSetupPanel();
+  void BindEvents();
+};
+
+extern Tfmmain* fmmain;
+
+}  // namespace slideshow
