@@ -41,7 +41,7 @@ set(TOBBLE_CONTENT_SCRIPT script.txt)
 # The script's pages: the number of captions of pages 1 to 13. Each of these pages is its marker
 # row "imageN", its captions, then eight empty rows that clear the caption stack before the next
 # picture. Page 13 is followed by a note block (four captions, eight empty rows, no marker), and
-# page 14 by fourteen empty rows that end the script.
+# page 14 is its marker and fourteen empty rows that end the script.
 set(TOBBLE_SCRIPT_PAGE_CAPTIONS 5 9 12 11 8 10 9 10 7 7 11 9 8)
 set(TOBBLE_SCRIPT_NOTE_CAPTIONS 4)
 set(TOBBLE_SCRIPT_CLEARING_ROWS 8)
@@ -270,6 +270,11 @@ endfunction()
 # The script: one row per line (LF or CR LF line ends), laid out in pages as described above.
 function(_tobble_check_script path)
   set(problem "" PARENT_SCOPE)
+  file(READ "${path}" bom LIMIT 3 HEX)
+  if(bom STREQUAL "efbbbf")
+    set(problem "starts with a byte order mark; save it as plain text without one" PARENT_SCOPE)
+    return()
+  endif()
   file(READ "${path}" text)
 
   # What each row must be: "M<n>" the marker of page n, "C<n>" a caption of page n (or of the

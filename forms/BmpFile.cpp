@@ -36,7 +36,8 @@ std::optional<TBitmap> ReadBmp(std::span<const unsigned char> file) {
   const std::uint32_t compression = U32(file, 30);
   const std::uint32_t coloursUsed = U32(file, 46);
 
-  if (infoSize < kMinInfoHeaderSize || infoSize > file.size() - kFileHeaderSize) return std::nullopt;
+  if (infoSize < kMinInfoHeaderSize || infoSize > file.size() - kFileHeaderSize)
+    return std::nullopt;
   if (planes != 1 || compression != kUncompressed || (bits != 1 && bits != 24)) return std::nullopt;
   const std::int64_t rows = height < 0 ? -height : height;
   if (width <= 0 || width > kMaxSide || rows == 0 || rows > kMaxSide) return std::nullopt;

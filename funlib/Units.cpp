@@ -1,8 +1,18 @@
 #include "funlib/Units.h"
 
+#include "funlib/Acl.h"
+#include "funlib/Paths.h"
+
 namespace funlib {
 
-void InitializeUnits() {}
-void FinalizeUnits() {}
+void InitializeUnits() {
+  acl::Initialize();
+  InitializePaths();
+}
+
+void FinalizeUnits() {
+  FinalizePaths();
+  acl::Finalize();
+}
 
 }  // namespace funlib

@@ -38,6 +38,7 @@ TScreenSaver::~TScreenSaver() {
   if (ModeLetter() == "C") Desktop().EnableWindow(DisplayProperties(), true);
   if (SystemKeysDisabled) Desktop().SetScreenSaverRunning(false);
   if (AutoMouseHide) Desktop().ShowCursor(true);
+  if (OwnerForm == Owner()) OwnerForm = nullptr;
 }
 
 void TScreenSaver::Raise(const TNotifyEvent& event) {

@@ -43,21 +43,26 @@ namespace slideshow {
 
 void Tfmmain::LoadSpeed() {
   auto& registry = platform::Services().Registry();
+  // Reading leaves the program's key behind even when nothing is stored yet.
   registry.CreateKey(settings::kSpeedKey);
-  Speed = settings::kDefaultSpeed;
-  if (!registry.KeyExists(settings::SubKey())) return;
-  const auto value = registry.QueryValue(settings::SubKey(), settings::kSpeedValue);
-  if (!value) return;
-  switch (value->type) {
-    case platform::RegType::String: Speed = settings::SpeedFromText(value->text); break;
-    case platform::RegType::Dword: Speed = static_cast<std::int32_t>(value->dword); break;
-    case platform::RegType::Other: break;
+  std::int32_t speed = settings::kDefaultSpeed;
+  if (registry.KeyExists(settings::SubKey())) {
+    if (const auto value = registry.QueryValue(settings::SubKey(), settings::kSpeedValue)) {
+      switch (value->type) {
+        case platform::RegType::String: speed = settings::SpeedFromText(value->text); break;
+        // A number stored by hand as a DWORD means that number; SaveSpeed turns it into text.
+        case platform::RegType::Dword: speed = static_cast<std::int32_t>(value->dword); break;
+        case platform::RegType::Other: break;
+      }
+    }
   }
+  Speed = speed;
 }
 
 void Tfmmain::SaveSpeed() {
   auto& registry = platform::Services().Registry();
   registry.CreateKey(settings::kSpeedKey);
+  registry.CreateKey(settings::SubKey());
   registry.SetString(settings::SubKey(), settings::kSpeedValue, std::to_string(Speed));
 }
 

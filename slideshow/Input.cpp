@@ -1,11 +1,16 @@
 // Creation, showing, and the end of the saver on input: any character key, or the pointer
 // more than 5 pixels from where it was first seen.
+#include "funlib/Register.h"
 #include "slideshow/MainForm.h"
 #include "slideshow/Random.h"
 
 namespace slideshow {
 
-void Tfmmain::FormCreate(forms::TComponent*) { Randomize(); }
+void Tfmmain::FormCreate(forms::TComponent*) {
+  Randomize();
+  funlib::RegisterSoftware("Tobble screen saver", "1.2.1", "Screen saver", false, false, false,
+                           false);
+}
 
 void Tfmmain::FormShow(forms::TComponent*) {
   MouseOriginX = -1;

@@ -2,6 +2,7 @@
 // step copies a band of four lines straight through the bitmaps' rows, moves it by one line,
 // repaints the band, pauses 5 ms, and lets pending input through every fifth step.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "forms/Application.h"
@@ -19,13 +20,50 @@ constexpr int kBand = 4;
 constexpr unsigned kStepPauseMs = 5;
 constexpr int kStepsPerDispatch = 5;
 
-// One wipe over source S into destination D; `abort` is read before every step and during the
-// band copy (before each pixel of a row band, before each row of a column band).
+// Rows p to p + 3 of `s` into `d`, left to right. The stop flag is honoured before every pixel,
+// so a stop leaves the band cut off exactly where it was seen.
+void CopyRowBand(const forms::TBitmap& s, forms::TBitmap& d, int p, const bool& abort) {
+  const int width = std::min(s.Width(), d.Width());
+  const int end = std::min({p + kBand, s.Height(), d.Height()});
+  for (int y = p; y < end; ++y) {
+    const std::uint8_t* from = s.ScanLine(y);
+    std::uint8_t* to = d.ScanLine(y);
+    for (int x = 0; x < width; ++x, from += 3, to += 3) {
+      if (abort) return;
+      std::memcpy(to, from, 3);
+    }
+  }
+}
+
+// Columns p to p + 3 of `s` into `d`, top to bottom, honouring the stop flag before every row.
+void CopyColumnBand(const forms::TBitmap& s, forms::TBitmap& d, int p, const bool& abort) {
+  const int height = std::min(s.Height(), d.Height());
+  const int end = std::min({p + kBand, s.Width(), d.Width()});
+  if (end <= p) return;
+  const std::size_t bytes = 3 * static_cast<std::size_t>(end - p);
+  for (int y = 0; y < height; ++y) {
+    if (abort) return;
+    std::memcpy(d.ScanLine(y) + 3 * p, s.ScanLine(y) + 3 * p, bytes);
+  }
+}
+
+// The lines of the band at p that both bitmaps hold: what a step can have changed on screen.
+forms::TRect BandArea(const forms::TBitmap& s, const forms::TBitmap& d, Lines lines, int p) {
+  if (lines == Lines::Rows) {
+    const int end = std::min({p + kBand, s.Height(), d.Height()});
+    return forms::TRect{0, p, d.Width(), std::max(end - p, 0)};
+  }
+  const int end = std::min({p + kBand, s.Width(), d.Width()});
+  return forms::TRect{p, 0, std::max(end - p, 0), d.Height()};
+}
+
+// One wipe of `source` into `destination`; `abort` is read at the start of every step and
+// during the band copy.
 void RunWipe(forms::TImage* source, forms::TImage* destination, Lines lines,
              Direction direction, const bool& abort) {
   forms::TBitmap& d = destination->Bitmap();
-  forms::TBitmap& s = source->Bitmap();
   d.SetPixelFormat(forms::TPixelFormat::pf24bit);
+  forms::TBitmap& s = source->Bitmap();
   s.SetPixelFormat(forms::TPixelFormat::pf24bit);
   if (d.Height() <= 0 || s.Height() <= 0) return;
 
@@ -34,31 +72,13 @@ void RunWipe(forms::TImage* source, forms::TImage* destination, Lines lines,
   int pump = 0;
   auto& windows = platform::Services().Windows();
   for (int step = 0; step <= last; ++step) {
-    const int p = direction == Direction::Forward ? step : last - step;
     if (abort) return;
-    forms::TRect band;
-    if (lines == Lines::Rows) {
-      const int width = std::min(s.Width(), d.Width());
-      for (int y = p; y < p + kBand && y < s.Height() && y < d.Height(); ++y) {
-        const std::uint8_t* from = s.ScanLine(y);
-        std::uint8_t* to = d.ScanLine(y);
-        // The flag can only change between steps; testing it once per row keeps the copy a
-        // plain memory move while stopping exactly where a per-pixel test would.
-        if (abort) break;
-        std::memcpy(to, from, static_cast<std::size_t>(width) * 3);
-      }
-      band = forms::TRect{0, p, d.Width(), kBand};
-    } else {
-      const int height = std::min(s.Height(), d.Height());
-      const int first = p, end = std::min({p + kBand, s.Width(), d.Width()});
-      for (int y = 0; y < height && first < end; ++y) {
-        if (abort) break;
-        std::memcpy(d.ScanLine(y) + first * 3, s.ScanLine(y) + first * 3,
-                    static_cast<std::size_t>(end - first) * 3);
-      }
-      band = forms::TRect{p, 0, kBand, d.Height()};
-    }
-    destination->RefreshPictureRect(band);
+    const int p = direction == Direction::Forward ? step : last - step;
+    if (lines == Lines::Rows)
+      CopyRowBand(s, d, p, abort);
+    else
+      CopyColumnBand(s, d, p, abort);
+    destination->RefreshPictureRect(BandArea(s, d, lines, p));
     windows.Sleep(kStepPauseMs);
     if (++pump >= kStepsPerDispatch) {
       forms::Application->ProcessMessages();
@@ -85,21 +105,23 @@ void Tfmmain::ShowPicture(forms::TImage* picture) {
     SkipNextPicture = false;
     return;
   }
+  // Drawn at its own size: a smaller picture leaves the rest of the scratch bitmap as it was.
   if (picture->Picture) picture->Picture->DrawOnto(imtemp->Bitmap());
   AbortRequested = false;
   tmSpeed->SetEnabled(false);
-  auto wipe = [this](int kind, forms::TImage* source) {
-    TransitionKind = kind;
-    switch (kind) {
+  auto wipe = [this](forms::TImage* source) {
+    switch (TransitionKind) {
       case 1: WipeTopDown(source, imtobble); break;
       case 2: WipeLeftRight(source, imtobble); break;
       default: WipeBottomUp(source, imtobble); break;
     }
   };
-  wipe(Random(3) + 1, imblack);
-  int kind = Random(3) + 1;
-  if (picture == Image[0]) kind = 1;
-  wipe(kind, imtemp);
+  TransitionKind = Random(3) + 1;
+  wipe(imblack);
+  TransitionKind = Random(3) + 1;
+  // The first picture always enters from the top, though its draw is made like any other.
+  if (picture == Image[0]) TransitionKind = 1;
+  wipe(imtemp);
   tmSpeed->SetEnabled(true);
 }
 

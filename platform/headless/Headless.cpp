@@ -212,6 +212,8 @@ std::filesystem::path HeadlessPlatform::ProfilePath(const std::string& file) con
   std::string relative;
   for (char c : file)
     if (c != ':') relative += c == '\\' ? '/' : c;
+  // A POSIX full path must stay below the root too, not replace it.
+  relative.erase(0, relative.find_first_not_of('/'));
   return profileRoot / "drives" / relative;
 }
 

@@ -181,12 +181,21 @@ class HeadlessPlatform final : public platform::Platform,
   bool WriteString(const std::string& file, const std::string& section, const std::string& key,
                    const std::string& value) override;
   // Files
-  std::string ModuleFileName() override { return moduleFileName; }
-  std::optional<std::string> WindowsDirectory() override { return windowsDirectory; }
+  std::string ModuleFileName() override {
+    Record("ModuleFileName");
+    return moduleFileName;
+  }
+  std::optional<std::string> WindowsDirectory() override {
+    Record("WindowsDirectory");
+    return windowsDirectory;
+  }
   std::optional<platform::DirEntry> FindFirst(const std::string& pattern) override;
   char PathSeparator() override { return pathSeparator; }
   // Security
-  bool CheckIsAdmin() override { return isAdmin; }
+  bool CheckIsAdmin() override {
+    Record("CheckIsAdmin");
+    return isAdmin;
+  }
   bool ResetFileAccess(const std::string& path) override;
   // Shell
   std::intptr_t ShellExecute(platform::WindowHandle owner, const std::string& verb,

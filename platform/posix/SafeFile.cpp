@@ -157,12 +157,13 @@ bool RewriteInPlace(int fd, std::string_view oldBytes, std::string_view newBytes
 }
 
 bool MakeDirectories(const std::string& dir, mode_t mode) {
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
   for (std::size_t end = dir.find('/', 1); end != std::string::npos; end = dir.find('/', end + 1)) {
     const std::string part = dir.substr(0, end);
     if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
   }
   if (::mkdir(dir.c_str(), mode) != 0 && errno != EEXIST) return false;
-  struct stat info {};
   if (::stat(dir.c_str(), &info) != 0) return false;
   if (!S_ISDIR(info.st_mode)) {
     errno = ENOTDIR;

@@ -154,7 +154,8 @@ TEST(JpegImage, DamagedPicturesDrawWhatTheyCanAndNeverCrash) {
     TBitmap canvas = Filled(kWidth, kHeight, kUntouched);
     TJpegImage(cut).DrawOnto(canvas);
     for (int y = 0; y < kBlock - 1; ++y)
-      for (int x = 0; x < kWidth; ++x) ASSERT_EQ(canvas.Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
+      for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(canvas.Pixel(x, y), reference.Pixel(x, y)) << x << "," << y;
   }
   // Every cut and every spoilt byte: each copy is exactly as long as the data, so reading past
   // it is caught by the sanitizers.

@@ -271,20 +271,22 @@ TEST_F(ProfileFileTest, AnotherUsersSharedFileIsRewrittenInPlace) {
     ASSERT_EQ(::chown(path.c_str(), c.fileOwner, c.fileOwner), 0);
     const StatOf old(path);
 
-    const int status =
-        RunInChild([&] { return WriteProfileString(path, "S", "New", "x") ? 0 : 1; }, testsupport::kNobody);
+    // One write that makes the file longer, one that makes it shorter.
+    const int status = RunInChild(
+        [&] { return WriteProfileString(path, "S", "New", "x") && WriteProfileString(path, "S", "K", "") ? 0 : 1; },
+        testsupport::kNobody);
 
     EXPECT_EQ(status, c.writable ? 0 : 1) << c.label;
     const StatOf now(path);
     EXPECT_EQ(now.info.st_ino, old.info.st_ino) << c.label;
     EXPECT_EQ(now.info.st_uid, c.fileOwner) << c.label;
     EXPECT_EQ(now.info.st_mode, old.info.st_mode) << c.label;
-    EXPECT_EQ(ReadBytes(path), c.writable ? "[S]\r\nK=v\r\nNew=x\r\n\r\n[T]\r\nA=1\r\n" : before) << c.label;
+    EXPECT_EQ(ReadBytes(path), c.writable ? "[S]\r\nK=\r\nNew=x\r\n\r\n[T]\r\nA=1\r\n" : before) << c.label;
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1) << "no temporary left";
   }
 }
 
-TEST_F(ProfileFileTest, GivesUpWhenAnotherProcessKeepsTheLock) {
+TEST_F(ProfileFileTest, GivesUpWhenTheLockIsHeldTooLong) {
   const std::string before = "[S]\r\nK=v\r\n";
   WriteBytes(Path(), before);
   {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/SafeFile.h"
 #include "tests/unit/posix/FileTestSupport.h"
 
 namespace posixfs {
@@ -58,6 +59,10 @@ RegValue Other(std::string raw) { return {RegType::Other, std::move(raw), 0}; }
 class RegistryFileTest : public ::testing::Test {
  protected:
   std::string Path() const { return dir_ / "config/orvane/registry.reg"; }
+  void Store(std::string_view bytes) const {
+    fs::create_directories(DirectoryOf(Path()));
+    WriteBytes(Path(), bytes);
+  }
   mode_t ModeOf(const std::string& path) const {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -116,8 +121,7 @@ TEST_F(RegistryFileTest, RoundTripsEachTypeWithItsRegeditLine) {
 }
 
 TEST_F(RegistryFileTest, ReadsRegeditValueLines) {
-  WriteBytes(Path().substr(0, 0) + (fs::create_directories(dir_ / "config/orvane"), Path()),
-             Lines({
+  Store(Lines({
                  "Windows Registry Editor Version 5.00",
                  "",
                  "[HKEY_CURRENT_USER\\K]",
@@ -169,8 +173,7 @@ TEST_F(RegistryFileTest, ReadsRegeditValueLines) {
 }
 
 TEST_F(RegistryFileTest, KeysCompareWithoutCaseAndSubkeysMakeTheirParentsExist) {
-  fs::create_directories(dir_ / "config/orvane");
-  WriteBytes(Path(), Lines({
+  Store(Lines({
                          "Windows Registry Editor Version 5.00",
                          "",
                          "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble]",
@@ -198,7 +201,6 @@ TEST_F(RegistryFileTest, KeysCompareWithoutCaseAndSubkeysMakeTheirParentsExist) 
 }
 
 TEST_F(RegistryFileTest, ReplacesAValueOfAnyTypeInPlaceKeepingItsStoredName) {
-  fs::create_directories(dir_ / "config/orvane");
   const auto file = [](std::string_view speedLines) {
     return "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n\"Before\"=\"b\"\r\n" +
            std::string(speedLines) + "\"After\"=\"a\"\r\n\r\n";
@@ -222,7 +224,7 @@ TEST_F(RegistryFileTest, ReplacesAValueOfAnyTypeInPlaceKeepingItsStoredName) {
        file("\"Speed\"=\"4\"\r\n\"Speed\"=\"2\"\r\n"), Text("4")},
   };
   for (const Case& c : cases) {
-    WriteBytes(Path(), c.before);
+    Store(c.before);
     ASSERT_TRUE(c.set(registry_)) << c.label;
     EXPECT_EQ(ReadBytes(Path()), c.after) << c.label;
     EXPECT_EQ(registry_.Query("K", "Speed"), c.expected) << c.label;
@@ -230,11 +232,9 @@ TEST_F(RegistryFileTest, ReplacesAValueOfAnyTypeInPlaceKeepingItsStoredName) {
 }
 
 TEST_F(RegistryFileTest, KeepsEveryLineItDoesNotChange) {
-  fs::create_directories(dir_ / "config/orvane");
   // LF line ends, a comment, another hive, a line that does not parse, binary data over
   // continuation lines, NUL and high bytes.
-  WriteBytes(Path(),
-             "Windows Registry Editor Version 5.00\n"
+  Store("Windows Registry Editor Version 5.00\n"
              "; kept\n"
              "\n"
              "[HKEY_LOCAL_MACHINE\\Software\\X]\n"
@@ -278,9 +278,8 @@ TEST_F(RegistryFileTest, KeepsEveryLineItDoesNotChange) {
 }
 
 TEST_F(RegistryFileTest, AKeyKnownOnlyThroughItsSubkeysGetsItsOwnSection) {
-  fs::create_directories(dir_ / "config/orvane");
   const std::string before = Lines({"Windows Registry Editor Version 5.00", "", "[HKEY_CURRENT_USER\\A\\B]", ""});
-  WriteBytes(Path(), before);
+  Store(before);
   EXPECT_TRUE(registry_.CreateKey("a"));
   EXPECT_EQ(ReadBytes(Path()), before) << "an existing key is not written again";
   ASSERT_TRUE(registry_.SetString("A", "V", "x"));
@@ -309,29 +308,25 @@ TEST_F(RegistryFileTest, UnusableFileReadsEmptyAndIsKeptAsBackupBeforeAWrite) {
   struct Case {
     const char* label;
     std::function<void(const std::string& path)> make;
-    std::function<void(const std::string& bak)> check;
+    std::function<void(const std::string& bak)> checkBackup;
   };
-  const auto file = [](std::string bytes) {
-    return std::pair{[bytes](const std::string& path) { WriteBytes(path, bytes); },
-                     [bytes](const std::string& backup) { EXPECT_EQ(ReadBytes(backup), bytes); }};
+  const auto file = [](const char* label, std::string bytes) {
+    return Case{label, [bytes](const std::string& path) { WriteBytes(path, bytes); },
+                [bytes](const std::string& backup) { EXPECT_EQ(ReadBytes(backup), bytes); }};
   };
-  const auto binary = file("\x7F" "ELF\x02\x01\x00\x00garbage\xFF\xFE\r\n[HKEY_CURRENT_USER\\K]"s);
-  const auto oldFormat = file(Lines({"REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
-                                     "\"Speed\"=\"1\""}));
-  const auto wide = file("\xFF\xFEW\0i\0n\0d\0o\0w\0s\0"s);
-  const auto noHeader = file(Lines({"[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
-                                    "\"Speed\"=\"1\""}));
   const Case cases[] = {
-      {"binary garbage", binary.first, binary.second},
-      {"another header", oldFormat.first, oldFormat.second},
-      {"UTF-16 text", wide.first, wide.second},
-      {"no header", noHeader.first, noHeader.second},
+      file("binary garbage", "\x7F" "ELF\x02\x01\x00\x00garbage\xFF\xFE\r\n[HKEY_CURRENT_USER\\K]"s),
+      file("another header", Lines({"REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
+                                    "\"Speed\"=\"1\""})),
+      file("UTF-16 text", "\xFF\xFEW\0i\0n\0d\0o\0w\0s\0"s),
+      file("no header", Lines({"[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
+                               "\"Speed\"=\"1\""})),
       {"a directory", [](const std::string& path) { fs::create_directory(path); },
        [](const std::string& backup) { EXPECT_TRUE(fs::is_directory(backup)); }},
       {"a dangling symbolic link", [](const std::string& path) { fs::create_symlink("nowhere", path); },
        [](const std::string& backup) { EXPECT_EQ(fs::read_symlink(backup), "nowhere"); }},
   };
-  fs::create_directories(dir_ / "config/orvane");
+  fs::create_directories(DirectoryOf(Path()));
   for (const Case& c : cases) {
     fs::remove_all(Path());
     fs::remove_all(bak);
@@ -342,13 +337,12 @@ TEST_F(RegistryFileTest, UnusableFileReadsEmptyAndIsKeptAsBackupBeforeAWrite) {
     ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "4")) << c.label;
 
     EXPECT_EQ(ReadBytes(Path()), kFreshFile) << c.label;
-    c.check(bak);
+    c.checkBackup(bak);
   }
 }
 
 TEST_F(RegistryFileTest, AnEmptyFileIsAnEmptyRegistryAndKeepsItsMode) {
-  fs::create_directories(dir_ / "config/orvane");
-  WriteBytes(Path(), "");
+  Store("");
   ASSERT_EQ(::chmod(Path().c_str(), 0640), 0);
   ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "4"));
   EXPECT_EQ(ReadBytes(Path()), kFreshFile);
