@@ -82,3 +82,40 @@ TEST_F(ProgramStart, GuardNameBackslashesBecomeExclamationMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramStart, AnyCommandLineSelectsAModeByTheRulesAndRuns) {
+  enum Mode { Configuration, FullScreen, Preview };
+  const std::string longArgument = "/s" + std::string(100000, 'x');
+  const struct {
+    std::vector<std::string> args;
+    Mode mode;
+  } cases[] = {
+      {{}, Configuration},
+      {{longArgument}, FullScreen},
+      {{"/p", std::string(5000, '9')}, Preview},
+      {{"\xff\xfe", "\x80"}, Configuration},
+      {{"/\xc3\xa9"}, Configuration},
+      {{"\"/s\""}, Configuration},  // a quote is an ordinary character here: mode letter "/"
+      {{"/s", "\"", "'", "\\"}, FullScreen},
+      {std::vector<std::string>(500, "/p"), Preview},
+      {{std::string(1, '\0') + "s"}, FullScreen},
+  };
+  for (const auto& c : cases) {
+    forms::TApplication application;
+    os.calls.clear();
+    os.arguments = c.args;
+    os.loopDeadlineMs = os.nowMs + 5000;  // a couple of ticks where the slideshow runs
+    EXPECT_EQ(host::RunProgram(application), 0);
+    auto& main = *static_cast<slideshow::Tfmmain*>(application.Forms().at(0).get());
+    const std::string label = c.args.empty() ? "(none)" : c.args[0].substr(0, 10);
+    EXPECT_EQ(main.panSetup->Visible(), c.mode == Configuration) << label;
+    EXPECT_EQ(os.screenSaverRunning, c.mode == FullScreen) << label;
+    EXPECT_EQ(main.tmSpeed->Enabled(), c.mode != Configuration) << label;
+    application.DestroyForms();
+    headless::HeadlessPlatform::HeldGuards().clear();
+  }
+}
+
+}  // namespace
