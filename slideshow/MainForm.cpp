@@ -47,6 +47,17 @@ forms::TLabel* CaptionLabel(Tfmmain* form, const char* name, int height, int fon
   return label;
 }
 
+forms::TBitBtn* SetupButton(Tfmmain* form, forms::TPanel* panel, const char* name, int left,
+                            const char* caption, int tabOrder) {
+  auto* button = new forms::TBitBtn(form);
+  button->Name = name;
+  button->SetParent(panel);
+  button->SetBounds(left, 208, 75, 25);
+  button->SetCaption(caption);
+  button->TabOrder = tabOrder;
+  return button;
+}
+
 forms::TImage* HiddenPicture(Tfmmain* form, const std::string& name,
                              std::shared_ptr<forms::TGraphic> picture) {
   auto* image = new forms::TImage(form);
@@ -140,31 +151,14 @@ void Tfmmain::BuildSetupPanel() {
   rgspeed->SetItemIndex(4);
   rgspeed->TabOrder = 1;
 
-  BitBtn5 = new forms::TBitBtn(this);
-  BitBtn5->Name = "BitBtn5";
-  BitBtn5->SetParent(panSetup);
-  BitBtn5->SetBounds(29, 208, 75, 25);
-  BitBtn5->SetCaption("About");
+  BitBtn5 = SetupButton(this, panSetup, "BitBtn5", 29, "About", 3);
   BitBtn5->Glyph = Glyph(content::GlyphAbout());
-  BitBtn5->TabOrder = 3;
-
-  BitBtn1 = new forms::TBitBtn(this);
-  BitBtn1->Name = "BitBtn1";
-  BitBtn1->SetParent(panSetup);
-  BitBtn1->SetBounds(125, 208, 75, 25);
-  BitBtn1->SetCaption("OK");
+  BitBtn1 = SetupButton(this, panSetup, "BitBtn1", 125, "OK", 0);
   BitBtn1->Default = true;
   BitBtn1->Glyph = Glyph(content::GlyphOk());
-  BitBtn1->TabOrder = 0;
-
-  BitBtn2 = new forms::TBitBtn(this);
-  BitBtn2->Name = "BitBtn2";
-  BitBtn2->SetParent(panSetup);
-  BitBtn2->SetBounds(208, 208, 75, 25);
-  BitBtn2->SetCaption("Cancel");
+  BitBtn2 = SetupButton(this, panSetup, "BitBtn2", 208, "Cancel", 2);
   BitBtn2->Cancel = true;
   BitBtn2->Kind = forms::TBitBtnKind::bkCancel;
-  BitBtn2->TabOrder = 2;
 }
 
 void Tfmmain::BindEvents() {
