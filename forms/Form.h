@@ -56,6 +56,8 @@ class TForm : public TWinControl {
   void Close();
   TModalResult ShowModal();
   TModalResult ModalResult = TModalResult::mrNone;
+  // True while ShowModal runs for this form (a platform keeps the other forms from input then).
+  bool Modal() const { return modal_; }
 
   platform::WindowHandle Handle();
   bool HandleAllocated() const;

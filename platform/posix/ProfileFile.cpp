@@ -44,7 +44,7 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
   if (!fd) return ProfileFallback(fallback);
   // Waits out a writer that rewrites the file in place; should the lock never come, a read
   // that might see a partial rewrite still beats hanging.
-  LockFile(fd.get(), LOCK_SH, Clock::now() + kProfileLockWait);
+  (void)LockFile(fd.get(), LOCK_SH, Clock::now() + kProfileLockWait);
   std::string text;
   if (!ReadWholeFile(fd.get(), text)) return ProfileFallback(fallback);
   const ProfileLocation where = LocateProfileKey(text, section, key);
