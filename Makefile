@@ -37,5 +37,4 @@ windows: deps
 test-windows: windows
 
 bench: build-linux
-	@if [ -x build/linux/tools/bench/tobble-bench ]; then build/linux/tools/bench/tobble-bench; \
-	 else echo "no benchmarks built yet"; fi
+	@build/linux/tools/bench/tobble-bench
