@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= 2
 BUILD_LINUX := cmake --build --preset linux -j$(JOBS)
 
-.PHONY: run test test-linux test-asan test-windows windows bench deps build-linux
+.PHONY: run install test test-linux test-asan test-windows windows bench deps build-linux
 
 deps:
 	@scripts/install-deps
@@ -12,10 +12,14 @@ build-linux: deps
 	@cmake --preset linux >/dev/null
 	@$(BUILD_LINUX)
 
-# Runs the screen saver. Until the desktop layer lands this is the headless program: it runs a
-# minute of the full-screen saver on a virtual clock and prints what it asked of the system.
+# The full-screen saver on $DISPLAY; without a display, on a virtual X server with screenshots
+# left in build/run/.
 run: build-linux
-	@build/linux/tobble-headless /s
+	@scripts/run-linux
+
+# The program, its PAM service and the shared register directory (honours DESTDIR and PREFIX).
+install: build-linux
+	@scripts/install-linux
 
 test: test-linux test-asan test-windows
 

@@ -1,5 +1,6 @@
 // Creation, showing, and the end of the saver on input: any character key, or the pointer
 // more than 5 pixels from where it was first seen.
+#include "forms/Application.h"
 #include "funlib/Register.h"
 #include "slideshow/MainForm.h"
 #include "slideshow/Random.h"
@@ -44,7 +45,13 @@ void Tfmmain::FormCloseQuery(forms::TComponent*, bool& canClose) {
 
 void Tfmmain::FormClose(forms::TComponent*, forms::TCloseAction&) {
   AbortRequested = true;
-  SaveSpeed();
+  // A registry that cannot be written must not keep the saver on screen: the failure is
+  // reported and the close goes on.
+  try {
+    SaveSpeed();
+  } catch (const platform::RegistryError& e) {
+    forms::Application->ShowException(e.what());
+  }
 }
 
 }  // namespace slideshow

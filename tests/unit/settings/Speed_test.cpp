@@ -210,3 +210,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, FirstStart,
                                            std::vector<std::string>{}));
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpeedProgram, UnwritableRegistryIsReportedAndTheSaverStillCloses) {
+  Run({"/s"});
+  os.registryWritable = false;
+  slideshow::fmmain->KeyPress('a');
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_EQ(os.exceptions.size(), 1u);
+}
+
+}  // namespace

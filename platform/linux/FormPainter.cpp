@@ -1,0 +1,220 @@
+#include "platform/linux/FormPainter.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/linux/Fonts.h"
+
+namespace linuxos {
+
+namespace {
+constexpr forms::TColor kSystemColorFlag = 0x80000000;
+
+bool Meets(const forms::TRect& r, double x1, double y1, double x2, double y2) {
+  return r.Width > 0 && r.Height > 0 && r.Left < x2 && r.Left + r.Width > x1 && r.Top < y2 &&
+         r.Top + r.Height > y1;
+}
+
+// The bitmap behind a picture, drawn into `scratch` when the picture is not a bitmap itself.
+const forms::TBitmap& BitmapOf(const forms::TGraphic& graphic, forms::TBitmap& scratch) {
+  if (auto* bitmap = dynamic_cast<const forms::TBitmapGraphic*>(&graphic)) return bitmap->Bitmap();
+  scratch = forms::TBitmap(graphic.Width(), graphic.Height());
+  graphic.DrawOnto(scratch);
+  return scratch;
+}
+
+void Convert(const forms::TBitmap& from, cairo_surface_t* to, int left, int top, int width,
+             int height) {
+  cairo_surface_flush(to);
+  unsigned char* data = cairo_image_surface_get_data(to);
+  const int stride = cairo_image_surface_get_stride(to);
+  const int x2 = std::min(left + width, from.Width()), y2 = std::min(top + height, from.Height());
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  for (int y = top; y < y2; ++y) {
+    auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+    if (from.PixelFormat() == forms::TPixelFormat::pf24bit) {
+      const std::uint8_t* in = from.ScanLine(y) + left * 3;
+      for (int x = left; x < x2; ++x, in += 3)
+        out[x] = 0xFF000000u | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
+    } else {
+      for (int x = left; x < x2; ++x) {
+        const forms::TRgb c = from.Pixel(x, y);
+        out[x] = 0xFF000000u | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+      }
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(to, left, top, std::max(x2 - left, 0),
+                                     std::max(y2 - top, 0));
+}
+}  // namespace
+
+PictureCache::~PictureCache() {
+  for (auto& [image, entry] : entries_) cairo_surface_destroy(entry.surface);
+}
+
+cairo_surface_t* PictureCache::Surface(const forms::TImage& image) {
+  const forms::TGraphic* graphic = image.Picture.get();
+  if (!graphic || graphic->Width() <= 0 || graphic->Height() <= 0) return nullptr;
+  Entry& entry = entries_[&image];
+  if (entry.graphic == graphic && entry.width == graphic->Width() &&
+      entry.height == graphic->Height())
+    return entry.surface;
+  if (entry.surface) cairo_surface_destroy(entry.surface);
+  entry = Entry{graphic, graphic->Width(), graphic->Height(),
+                cairo_image_surface_create(CAIRO_FORMAT_RGB24, graphic->Width(), graphic->Height())};
+  forms::TBitmap scratch;
+  Convert(BitmapOf(*graphic, scratch), entry.surface, 0, 0, entry.width, entry.height);
+  return entry.surface;
+}
+
+void PictureCache::Update(const forms::TImage& image, const forms::TRect& area) {
+  auto it = entries_.find(&image);
+  // Not painted yet, or now another picture: the next paint converts it whole.
+  if (it == entries_.end() || it->second.graphic != image.Picture.get()) return;
+  forms::TBitmap scratch;
+  Convert(BitmapOf(*image.Picture, scratch), it->second.surface, area.Left, area.Top, area.Width,
+          area.Height);
+}
+
+void FormPainter::SetSourceColor(cairo_t* cr, forms::TColor color) const {
+  if (color & kSystemColorFlag)
+    color = color == forms::clBtnFace ? palette_.face : palette_.text;
+  cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                       ((color >> 16) & 0xFF) / 255.0);
+}
+
+void FormPainter::Paint(cairo_t* cr, const forms::TForm& form) {
+  SetSourceColor(cr, form.Color);
+  cairo_paint(cr);
+  PaintChildren(cr, form, 0, 0);
+}
+
+void FormPainter::PaintChildren(cairo_t* cr, const forms::TWinControl& parent, int originX,
+                                int originY) {
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  for (const forms::TControl* c : parent.Controls()) {
+    if (!c->Visible()) continue;
+    const forms::TRect r{originX + c->Left(), originY + c->Top(), c->Width(), c->Height()};
+    if (!Meets(r, x1, y1, x2, y2)) continue;
+    cairo_save(cr);
+    cairo_rectangle(cr, r.Left, r.Top, r.Width, r.Height);
+    cairo_clip(cr);
+    if (auto* label = dynamic_cast<const forms::TLabel*>(c))
+      PaintLabel(cr, *label, r);
+    else if (auto* image = dynamic_cast<const forms::TImage*>(c))
+      PaintImage(cr, *image, r);
+    else if (auto* panel = dynamic_cast<const forms::TPanel*>(c))
+      PaintPanel(cr, *panel, r);
+    cairo_restore(cr);
+  }
+}
+
+void FormPainter::PaintLabel(cairo_t* cr, const forms::TLabel& label, const forms::TRect& r) {
+  SetSourceColor(cr, label.Color);
+  cairo_paint(cr);
+  if (label.Caption().empty()) return;
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  const forms::TFont& font = label.Font();
+  FontDescription description = Describe(font);
+  pango_layout_set_font_description(layout, description.get());
+  if (font.Underline) {
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+  }
+  pango_layout_set_text(layout, DisplayText(label.Caption()).c_str(), -1);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  // A caption wider than its band is centred all the same and cut at both ends.
+  const int x = label.Alignment == forms::TAlignment::taCenter ? r.Left + (r.Width - width) / 2
+                                                               : r.Left;
+  SetSourceColor(cr, font.Color);
+  cairo_move_to(cr, x, r.Top);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
+void FormPainter::PaintImage(cairo_t* cr, const forms::TImage& image, const forms::TRect& r) {
+  cairo_surface_t* surface = pictures_.Surface(image);
+  if (!surface) return;
+  const int pw = cairo_image_surface_get_width(surface);
+  const int ph = cairo_image_surface_get_height(surface);
+  cairo_translate(cr, r.Left, r.Top);
+  if (image.Stretch) {
+    cairo_scale(cr, double(r.Width) / pw, double(r.Height) / ph);
+  } else if (image.Center) {
+    cairo_translate(cr, (r.Width - pw) / 2, (r.Height - ph) / 2);
+  }
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_t* pattern = cairo_get_source(cr);
+  // Smooth scaling; the edge pixels repeat so the border does not fade into black.
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_rectangle(cr, 0, 0, pw, ph);
+  cairo_fill(cr);
+}
+
+void FormPainter::PaintPanel(cairo_t* cr, const forms::TPanel& panel, const forms::TRect& r) {
+  SetSourceColor(cr, panel.Color);
+  cairo_paint(cr);
+  if (panel.Bevelled) {
+    // A lowered outer edge around a raised inner one.
+    auto edge = [cr](double inset, const forms::TRect& r, double topLeft, double bottomRight) {
+      const double x1 = r.Left + inset + 0.5, y1 = r.Top + inset + 0.5;
+      const double x2 = r.Left + r.Width - inset - 0.5, y2 = r.Top + r.Height - inset - 0.5;
+      cairo_set_line_width(cr, 1);
+      cairo_set_source_rgb(cr, topLeft, topLeft, topLeft);
+      cairo_move_to(cr, x1, y2);
+      cairo_line_to(cr, x1, y1);
+      cairo_line_to(cr, x2, y1);
+      cairo_stroke(cr);
+      cairo_set_source_rgb(cr, bottomRight, bottomRight, bottomRight);
+      cairo_move_to(cr, x2, y1);
+      cairo_line_to(cr, x2, y2);
+      cairo_line_to(cr, x1, y2);
+      cairo_stroke(cr);
+    };
+    edge(0, r, 0.5, 1.0);
+    edge(1, r, 1.0, 0.5);
+  }
+  PaintChildren(cr, panel, r.Left, r.Top);
+}
+
+forms::TRect FormPainter::ScreenRectOf(const forms::TImage& image, const forms::TRect& area) {
+  const int left = image.FormLeft(), top = image.FormTop();
+  const int w = image.Width(), h = image.Height();
+  const int pw = image.Picture ? image.Picture->Width() : 0;
+  const int ph = image.Picture ? image.Picture->Height() : 0;
+  if (pw <= 0 || ph <= 0) return forms::TRect{left, top, w, h};
+  int x1 = area.Left, y1 = area.Top, x2 = area.Left + area.Width, y2 = area.Top + area.Height;
+  if (image.Stretch) {
+    x1 = static_cast<int>(std::floor(double(x1) * w / pw)) - 1;
+    y1 = static_cast<int>(std::floor(double(y1) * h / ph)) - 1;
+    x2 = static_cast<int>(std::ceil(double(x2) * w / pw)) + 1;
+    y2 = static_cast<int>(std::ceil(double(y2) * h / ph)) + 1;
+  } else if (image.Center) {
+    x1 += (w - pw) / 2, x2 += (w - pw) / 2, y1 += (h - ph) / 2, y2 += (h - ph) / 2;
+  }
+  x1 = std::clamp(x1, 0, w), x2 = std::clamp(x2, 0, w);
+  y1 = std::clamp(y1, 0, h), y2 = std::clamp(y2, 0, h);
+  return forms::TRect{left + x1, top + y1, x2 - x1, y2 - y1};
+}
+
+std::pair<int, int> FormPainter::MeasureText(PangoContext* context, const forms::TFont& font,
+                                             const std::string& text) {
+  PangoLayout* layout = pango_layout_new(context);
+  FontDescription description = Describe(font);
+  pango_layout_set_font_description(layout, description.get());
+  pango_layout_set_text(layout, DisplayText(text).c_str(), -1);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
+  return {width, height};
+}
+
+}  // namespace linuxos

@@ -1,0 +1,72 @@
+#pragma once
+// Paints a form from its model with cairo and Pango: the form's colour, then every showing
+// label, picture and panel where the model puts it. Radio groups and buttons are GTK widgets
+// (FormWidgets) drawn on top by GTK itself.
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "forms/Form.h"
+
+namespace linuxos {
+
+// The theme's colours for the system colours of the model.
+struct Palette {
+  forms::TColor face = 0xC8D0D4;  // 0x00BBGGRR
+  forms::TColor text = 0x000000;
+};
+
+// A picture's pixels in the form cairo paints from (32-bit xRGB), kept between paints so that
+// a wipe step converts only the band it changed.
+class PictureCache {
+ public:
+  PictureCache() = default;
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
+  ~PictureCache();
+  // The surface of the image's current picture; nullptr when it has none.
+  cairo_surface_t* Surface(const forms::TImage& image);
+  // Converts `area` (picture pixels) of the image's bitmap again.
+  void Update(const forms::TImage& image, const forms::TRect& area);
+
+ private:
+  struct Entry {
+    const forms::TGraphic* graphic = nullptr;
+    int width = 0, height = 0;
+    cairo_surface_t* surface = nullptr;
+  };
+  std::map<const forms::TImage*, Entry> entries_;
+};
+
+class FormPainter {
+ public:
+  explicit FormPainter(Palette palette) : palette_(palette) {}
+
+  // Paints whatever of the form meets the context's clip.
+  void Paint(cairo_t* cr, const forms::TForm& form);
+  void PictureChanged(const forms::TImage& image, const forms::TRect& area) {
+    pictures_.Update(image, area);
+  }
+  // The form rectangle that shows `area` (picture pixels) of the image, with a pixel of margin
+  // for the scaling filter, clipped to the control.
+  static forms::TRect ScreenRectOf(const forms::TImage& image, const forms::TRect& area);
+  // Width and height of a caption drawn in `font`.
+  static std::pair<int, int> MeasureText(PangoContext* context, const forms::TFont& font,
+                                         const std::string& text);
+
+ private:
+  void SetSourceColor(cairo_t* cr, forms::TColor color) const;
+  void PaintChildren(cairo_t* cr, const forms::TWinControl& parent, int originX, int originY);
+  void PaintLabel(cairo_t* cr, const forms::TLabel& label, const forms::TRect& r);
+  void PaintImage(cairo_t* cr, const forms::TImage& image, const forms::TRect& r);
+  void PaintPanel(cairo_t* cr, const forms::TPanel& panel, const forms::TRect& r);
+
+  Palette palette_;
+  PictureCache pictures_;
+};
+
+}  // namespace linuxos

@@ -1,0 +1,65 @@
+#pragma once
+// The program's services on Linux: GTK 3 on X11, PAM and files.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/linux/Clock.h"
+#include "platform/linux/Desktop.h"
+#include "platform/linux/Files.h"
+#include "platform/linux/Guard.h"
+#include "platform/linux/Passwords.h"
+#include "platform/linux/Profiles.h"
+#include "platform/linux/Registry.h"
+#include "platform/linux/Security.h"
+#include "platform/linux/Session.h"
+#include "platform/linux/Shell.h"
+#include "platform/linux/WindowProcs.h"
+#include "platform/linux/WindowSystem.h"
+
+namespace linuxos {
+
+class LinuxPlatform final : public platform::Platform {
+ public:
+  explicit LinuxPlatform(std::vector<std::string> arguments);
+  ~LinuxPlatform() override;
+
+  std::vector<std::string> Arguments() override { return arguments_; }
+  platform::GuardService& Guard() override { return guard_; }
+  platform::DesktopService& Desktop() override { return desktop_; }
+  platform::WindowProcService& WindowProcs() override { return procs_; }
+  platform::WindowSystem& Windows() override { return windows_; }
+  platform::RegistryService& Registry() override { return registry_; }
+  platform::ProfileService& Profiles() override { return profiles_; }
+  platform::FileSystemService& Files() override { return files_; }
+  platform::SecurityService& Security() override { return security_; }
+  platform::ShellService& Shell() override { return shell_; }
+  platform::PasswordService& Passwords() override { return passwords_; }
+  platform::ClockService& Clock() override { return clock_; }
+  // One line on standard error.
+  void ShowException(const std::string& message) override;
+
+ private:
+  // Starts GTK before any service touches the display.
+  struct GtkStart {
+    GtkStart();
+  };
+  std::vector<std::string> arguments_;
+  GtkStart gtk_;
+  Session session_;
+  linuxos::WindowProcs procs_;
+  linuxos::WindowSystem windows_;
+  linuxos::Desktop desktop_;
+  linuxos::Guard guard_;
+  linuxos::Registry registry_;
+  linuxos::Profiles profiles_;
+  linuxos::Files files_;
+  linuxos::Security security_;
+  linuxos::Shell shell_;
+  linuxos::Passwords passwords_;
+  linuxos::Clock clock_;
+};
+
+}  // namespace linuxos

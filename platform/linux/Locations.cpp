@@ -1,0 +1,40 @@
+#include "platform/linux/Locations.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace linuxos {
+
+namespace {
+// An environment value that is set, not empty and an absolute path (the XDG rule).
+const char* AbsoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && value[0] == '/' ? value : nullptr;
+}
+
+std::string HomeDirectory() {
+  if (const char* home = AbsoluteFromEnvironment("HOME")) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return "/";
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+}  // namespace
+
+std::string RegistryFilePath() {
+  const char* config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+  const std::string base = config ? std::string(config) : HomeDirectory() + "/.config";
+  return WithoutTrailingSlashes(base) + "/orvane/registry.reg";
+}
+
+std::string WindowsDirectoryPath() {
+  const char* configured = std::getenv("ORVANE_WINDOWS_DIR");
+  return WithoutTrailingSlashes(configured && *configured ? configured : "/var/lib/orvane");
+}
+
+}  // namespace linuxos

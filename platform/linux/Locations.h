@@ -1,0 +1,13 @@
+#pragma once
+// Where the Linux layer keeps what Windows keeps in the registry and the Windows directory.
+
+#include <string>
+
+namespace linuxos {
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/orvane/registry.reg: the per-user registry.
+std::string RegistryFilePath();
+// ${ORVANE_WINDOWS_DIR:-/var/lib/orvane}: shared by all users (installed with mode 1777).
+std::string WindowsDirectoryPath();
+
+}  // namespace linuxos

@@ -1,0 +1,54 @@
+#pragma once
+// Form windows, timers and the message loop on GTK's main context.
+
+#include <gtkmm.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/linux/Session.h"
+#include "platform/linux/WindowProcs.h"
+
+namespace linuxos {
+
+class WindowSystem final : public platform::WindowSystem {
+ public:
+  WindowSystem(Session& session, WindowProcs& procs);
+  ~WindowSystem() override;
+
+  std::unique_ptr<forms::FormPeer> CreatePeer(forms::TForm& form) override;
+  platform::WindowHandle ApplicationWindow() override;
+  void SetApplicationTitle(const std::string& title) override;
+  // The application's own window (never shown), for the desktop service's style changes.
+  Gtk::Window* ApplicationGtkWindow() { return application_.get(); }
+
+  TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) override;
+  void StopTimer(TimerId id) override;
+  void RunLoop(const std::function<bool()>& terminated) override;
+  void ProcessMessages() override;
+  void Sleep(unsigned ms) override;
+  void MessageBox(const std::string& text, const std::string& caption) override;
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+  int FormFontTextHeight() override;
+
+ private:
+  struct Timer {
+    std::function<void()> tick;
+    guint source = 0;
+  };
+  static gboolean OnTimer(gpointer data);
+  GdkRectangle Monitor() const;
+
+  Session& session_;
+  WindowProcs& procs_;
+  std::unique_ptr<Gtk::Window> application_;
+  platform::WindowHandle applicationHandle_ = 0;
+  std::string title_;
+  std::map<TimerId, Timer> timers_;
+  TimerId nextTimer_ = 1;
+};
+
+}  // namespace linuxos

@@ -1,0 +1,275 @@
+"""Driving the real tobble-screensaver under Xvfb: the X server, the program, and what the
+tests read back (windows, pixels, the cursor, files)."""
+
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import time
+from pathlib import Path
+
+from PIL import Image
+from Xlib import X, display as xdisplay
+from Xlib.error import BadWindow
+
+REPO = Path(__file__).resolve().parents[3]
+BINARY = Path(os.environ.get("TOBBLE_SCREENSAVER", REPO / "build" / "linux" / "tobble-screensaver"))
+CONTENT = REPO / "content"
+
+FORM_CAPTION = "Tobble screen saver"
+ABOUT_CAPTION = "About Tobble screen saver"
+PROMPT_CAPTION = "Tobble screen saver password"
+# The caption stack from the bottom up: (name, height).
+CAPTION_BANDS = [("Label1", 50), ("l1", 35), ("l2", 27), ("l3", 21), ("l4", 19), ("l5", 16),
+                 ("l6", 13), ("l7", 11), ("l8", 10)]
+CAPTION_STACK_HEIGHT = sum(h for _, h in CAPTION_BANDS)
+
+
+def wait_until(condition, timeout, what, interval=0.02):
+    """Polls `condition` until it returns something true; that value is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class XServer:
+    """An Xvfb of its own (display number chosen by the server), with an Xlib connection."""
+
+    def __init__(self, width, height):
+        self.size = (width, height)
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-screen", "0", f"{width}x{height}x24"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as reader:
+            while not number.endswith(b"\n"):
+                chunk = reader.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.name = f":{number.decode().strip()}"
+        self.x = xdisplay.Display(self.name)
+        self.x.xfixes_query_version()
+        self.root = self.x.screen().root
+        # Out of the way of whatever a test looks at (a hovered widget is drawn differently).
+        self.root.warp_pointer(0, 0)
+        self.x.sync()
+
+    def stop(self):
+        self.x.close()
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+    def env(self):
+        return {"DISPLAY": self.name}
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env={**os.environ, **self.env()}, check=True)
+
+    # ---- Pixels ----
+    def screenshot(self, left=0, top=0, width=None, height=None):
+        width = self.size[0] - left if width is None else width
+        height = self.size[1] - top if height is None else height
+        raw = self.root.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (width, height), raw.data, "raw", "BGRX")
+
+    def cursor_blank(self):
+        image = self.x.xfixes_get_cursor_image(self.root)
+        return not any(pixel >> 24 for pixel in image.cursor_image)
+
+    # ---- Windows ----
+    def top_level_windows(self):
+        """(window, name) of every child of the root, top of the stacking order first."""
+        found = []
+        for window in reversed(self.root.query_tree().children):
+            try:
+                found.append((window, self.window_name(window)))
+            except BadWindow:
+                pass
+        return found
+
+    def window_name(self, window):
+        name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"), 0)
+        if name is not None:
+            return name.value.decode("utf-8", "replace")
+        return window.get_wm_name()
+
+    def mapped_window(self, name):
+        for window, window_title in self.top_level_windows():
+            if window_title == name and is_viewable(window):
+                return window
+        return None
+
+    def wait_for_window(self, name, timeout=10):
+        return wait_until(lambda: self.mapped_window(name), timeout, f"a window '{name}'")
+
+    def wait_until_gone(self, name, timeout=10):
+        wait_until(lambda: self.mapped_window(name) is None, timeout, f"'{name}' to close")
+
+    def origin(self, window):
+        translated = window.translate_coords(self.root, 0, 0)
+        return -translated.x, -translated.y
+
+    def click(self, x, y):
+        self.xdotool("mousemove", x, y, "click", 1)
+
+    def send_close_box(self, window):
+        """What a window manager sends when the user clicks a window's close box."""
+        from Xlib.protocol import event
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        message = event.ClientMessage(window=window, client_type=protocols,
+                                      data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(message)
+        self.x.flush()
+
+
+def is_viewable(window):
+    try:
+        return window.get_attributes().map_state == X.IsViewable
+    except BadWindow:
+        return False
+
+
+def registry_text(speed=None, use_password=None):
+    """A registry file in the regedit format with the speed (text) and the password setting
+    (an int: DWORD; a str: a text value)."""
+    lines = ["Windows Registry Editor Version 5.00", ""]
+    if speed is not None:
+        lines += ["[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
+                  f'"Speed"="{speed}"', ""]
+    if use_password is not None:
+        value = f"dword:{use_password:08x}" if isinstance(use_password, int) else f'"{use_password}"'
+        lines += ["[HKEY_CURRENT_USER\\Control Panel\\Desktop]", f'"ScreenSaveUsePassword"={value}', ""]
+    return "\r\n".join(lines)
+
+
+class Saver:
+    """One run of the program with its own home, configuration and Windows directory."""
+
+    runs = 0
+
+    def __init__(self, xserver, home, args, binary, extra_env, preexec_user=None):
+        Saver.runs += 1
+        self.xserver = xserver
+        self.home = home
+        self.stdout_path = home / f"stdout-{Saver.runs}.txt"
+        self.stderr_path = home / f"stderr-{Saver.runs}.txt"
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": str(home),
+            "XDG_CONFIG_HOME": str(home / "config"),
+            "ORVANE_WINDOWS_DIR": str(home / "windows"),
+            "LANG": "C.UTF-8",
+            # A sanitizer build keeps the settings it was given.
+            **{k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS")},
+            **xserver.env(),
+            **(extra_env or {}),
+        }
+        command = [str(binary), *map(str, args)]
+        if preexec_user:
+            account = pwd.getpwnam(preexec_user)
+            command = ["setpriv", f"--reuid={account.pw_uid}", f"--regid={account.pw_gid}",
+                       "--clear-groups", "--", *command]
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(command, env=env, stdout=out, stderr=err)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=10):
+        return self.process.wait(timeout=timeout)
+
+    def output(self):
+        return self.stdout_path.read_text(errors="replace") + self.stderr_path.read_text(errors="replace")
+
+    def kill(self):
+        if self.alive():
+            self.process.send_signal(signal.SIGKILL)
+        self.process.wait(timeout=10)
+
+
+def make_home(root):
+    for sub in ("config/orvane", "config/gtk-3.0", "windows"):
+        (root / sub).mkdir(parents=True, exist_ok=True)
+    # A steady text cursor, so that a screenshot changes only when the program changes.
+    (root / "config" / "gtk-3.0" / "settings.ini").write_text("[Settings]\ngtk-cursor-blink=false\n")
+    return root
+
+
+def write_registry(home, text):
+    (home / "config" / "orvane" / "registry.reg").write_text(text, newline="")
+
+
+def read_registry(home):
+    path = home / "config" / "orvane" / "registry.reg"
+    if not path.exists():
+        return ""
+    with open(path, newline="", errors="replace") as registry:  # line ends as written
+        return registry.read()
+
+
+def copy_binary(directory):
+    target = directory / BINARY.name
+    shutil.copy2(BINARY, target)
+    return target
+
+
+# ---- Reading the saver's screen ----
+
+def is_yellow(rgb):
+    r, g, b = rgb
+    return r > 200 and g > 200 and b < 90
+
+
+def band_rows(screen_height):
+    """Top and bottom (exclusive) of each caption band by name, on a full-screen saver."""
+    rows, bottom = {}, screen_height
+    for name, height in CAPTION_BANDS:
+        rows[name] = (bottom - height, bottom)
+        bottom -= height
+    return rows
+
+
+def yellow_extent(image, top, bottom):
+    """Leftmost and rightmost column with yellow pixels in image rows [top, bottom), or None."""
+    pixels = image.load()
+    columns = [x for x in range(image.width)
+               if any(is_yellow(pixels[x, y]) for y in range(top, bottom))]
+    return (columns[0], columns[-1]) if columns else None
+
+
+def lit_bbox(image, threshold=60):
+    """Bounding box (left, top, right, bottom) of the pixels that are not near black."""
+    mask = image.convert("L").point(lambda v: 255 if v > threshold else 0)
+    return mask.getbbox()
+
+
+class Captions:
+    """Watches the caption rows of the screen."""
+
+    def __init__(self, xserver):
+        self.xserver = xserver
+        self.height = xserver.size[1]
+        self.rows = band_rows(self.height)
+        self.top = self.rows["l8"][0]
+
+    def extents(self):
+        shot = self.xserver.screenshot(0, self.top, self.xserver.size[0], self.height - self.top)
+        return {name: yellow_extent(shot, top - self.top, bottom - self.top)
+                for name, (top, bottom) in self.rows.items()}
+
+    def wait_for_change(self, timeout=5):
+        """Waits for the next tick to change what the rows show: the program has handled
+        everything that reached it before."""
+        before = self.extents()
+        return wait_until(lambda: (now := self.extents()) != before and now, timeout, "a caption tick")

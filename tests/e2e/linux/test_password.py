@@ -1,0 +1,116 @@
+"""The password over the running saver and the change-password mode, against the real PAM
+library with a test module (pam_wrapper and pam_matrix) behind the service
+"tobble-screensaver"."""
+
+import getpass
+import sysconfig
+from pathlib import Path
+
+import pytest
+
+from support import (FORM_CAPTION, PROMPT_CAPTION, read_registry, registry_text, wait_until,
+                     write_registry)
+
+LIBDIR = Path("/usr/lib") / (sysconfig.get_config_var("MULTIARCH") or "")
+PAM_WRAPPER_LIBRARY = LIBDIR / "libpam_wrapper.so"
+PAM_MATRIX = LIBDIR / "pam_wrapper" / "pam_matrix.so"
+PASSWORD = "c0rrect-h0rse"
+WRONG = "wr0ng-guess"
+NEW_PASSWORD = "n3w-batt3ry"
+
+pytestmark = pytest.mark.skipif(not (PAM_WRAPPER_LIBRARY.exists() and PAM_MATRIX.exists()),
+                                reason="libpam-wrapper is not installed")
+
+
+@pytest.fixture
+def pam(tmp_path):
+    """A PAM configuration where the current user's password is PASSWORD."""
+    services = tmp_path / "pam.d"
+    services.mkdir()
+    passdb = tmp_path / "passdb"
+    passdb.write_text(f"{getpass.getuser()}:{PASSWORD}:tobble-screensaver\n")
+    stack = "".join(f"{kind} required {PAM_MATRIX} passdb={passdb}\n"
+                    for kind in ("auth", "account", "password"))
+    for service in ("tobble-screensaver", "other"):
+        (services / service).write_text(stack)
+    env = {"LD_PRELOAD": str(PAM_WRAPPER_LIBRARY), "PAM_WRAPPER": "1",
+           "PAM_WRAPPER_SERVICE_DIR": str(services)}
+    return env, passdb
+
+
+def start_locked_saver(xserver, launch, home, pam, setting=1):
+    write_registry(home, registry_text(speed=-1, use_password=setting))
+    saver = launch("/s", env=pam[0])
+    xserver.wait_for_window(FORM_CAPTION)
+    wait_until(xserver.cursor_blank, 5, "the cursor to be hidden")
+    return saver
+
+
+def ask_to_close(xserver):
+    xserver.xdotool("key", "x")
+    xserver.wait_for_window(PROMPT_CAPTION)
+    # The cursor shows while the prompt is up.
+    wait_until(lambda: not xserver.cursor_blank(), 5, "the cursor to show")
+
+
+def assert_password_never_shown(saver, home, *passwords):
+    files = [saver.output(), read_registry(home)]
+    files += [p.read_text(errors="replace") for p in (home / "windows").glob("*")]
+    for text in files:
+        for password in passwords:
+            assert password not in text
+
+
+@pytest.mark.parametrize("answer", ["wrong password", "cancel"])
+def test_a_refused_password_keeps_the_saver_up_with_the_cursor_hidden(xserver, launch, home,
+                                                                      pam, answer):
+    saver = start_locked_saver(xserver, launch, home, pam)
+    ask_to_close(xserver)
+    if answer == "cancel":
+        xserver.xdotool("key", "Escape")
+    else:
+        xserver.xdotool("type", "--delay", "10", WRONG)
+        xserver.xdotool("key", "Return")
+    xserver.wait_until_gone(PROMPT_CAPTION)
+    wait_until(xserver.cursor_blank, 5, "the cursor to be hidden again")
+    assert saver.alive()
+    assert xserver.mapped_window(FORM_CAPTION)
+    # The next input asks again; now the right password closes the saver.
+    ask_to_close(xserver)
+    xserver.xdotool("type", "--delay", "10", PASSWORD)
+    xserver.xdotool("key", "Return")
+    assert saver.wait_exit(timeout=10) == 0
+    assert_password_never_shown(saver, home, PASSWORD, WRONG)
+
+
+@pytest.mark.parametrize("setting", [1, "1"], ids=["dword", "text value"])
+def test_the_right_password_closes_the_saver(xserver, launch, home, pam, setting):
+    saver = start_locked_saver(xserver, launch, home, pam, setting)
+    ask_to_close(xserver)
+    xserver.xdotool("type", "--delay", "10", PASSWORD)
+    xserver.xdotool("key", "Return")
+    assert saver.wait_exit(timeout=10) == 0
+    assert_password_never_shown(saver, home, PASSWORD)
+
+
+def test_the_password_setting_off_closes_without_asking(xserver, launch, home, pam):
+    saver = start_locked_saver(xserver, launch, home, pam, setting=0)
+    xserver.xdotool("key", "x")
+    assert saver.wait_exit(timeout=5) == 0
+
+
+def test_the_password_mode_changes_the_password_through_pam(xserver, launch, home, pam):
+    env, passdb = pam
+    changer = launch("/a", env=env)
+    dialog = xserver.wait_for_window("Change the screen saver password")
+    x, y = xserver.origin(dialog)
+    xserver.xdotool("mousemove", x + 20, y + 20)  # the keyboard follows the pointer here
+    # PAM asks for the old password, the new one and the new one again, then the dialog says
+    # how it went. Typing ahead is fine: each answer waits in the queue for its question.
+    for answer in (PASSWORD, NEW_PASSWORD, NEW_PASSWORD):
+        xserver.xdotool("type", "--delay", "10", answer)
+        xserver.xdotool("key", "Return")
+    wait_until(lambda: NEW_PASSWORD in passdb.read_text(), 10, "the new password to be stored")
+    xserver.xdotool("key", "Return")
+    assert changer.wait_exit(timeout=10) == 0
+    assert_password_never_shown(changer, home, PASSWORD, NEW_PASSWORD)

@@ -1,0 +1,70 @@
+"""The preview: embedded into a window of another program by its number, or an ordinary window
+when the number is unusable; it ends with the window it lives in."""
+
+import pytest
+from Xlib import X
+
+from support import FORM_CAPTION, wait_until
+
+
+@pytest.fixture
+def host(xserver):
+    """A stand-in for the display settings' preview area."""
+    screen = xserver.x.screen()
+    window = screen.root.create_window(50, 50, 200, 150, 0, screen.root_depth, X.InputOutput,
+                                       X.CopyFromParent, background_pixel=screen.white_pixel)
+    window.set_wm_name("Preview host")
+    window.map()
+    xserver.x.sync()
+    yield window
+    try:
+        window.destroy()
+        xserver.x.sync()
+    except Exception:
+        pass  # destroyed by the test
+
+
+def child_named(xserver, parent, name):
+    for child in parent.query_tree().children:
+        if xserver.window_name(child) == name:
+            return child
+    return None
+
+
+@pytest.mark.parametrize("spelling", ["decimal", "dollar hexadecimal"])
+def test_the_form_becomes_a_152_by_112_child_and_ends_with_its_parent(xserver, launch, host,
+                                                                      spelling):
+    number = str(host.id) if spelling == "decimal" else f"${host.id:X}"
+    preview = launch("/p", number)
+    child = wait_until(lambda: child_named(xserver, host, FORM_CAPTION), 10, "the embedded form")
+    wait_until(lambda: child.get_attributes().map_state == X.IsViewable, 5, "it to be shown")
+    geometry = child.get_geometry()
+    assert (geometry.x, geometry.y, geometry.width, geometry.height) == (0, 0, 152, 112)
+    # The slideshow runs inside: the title card is drawn in it.
+    shot = xserver.screenshot(50, 50, 152, 112)
+    assert shot.convert("L").getextrema()[1] > 100
+
+    host.destroy()
+    xserver.x.sync()
+    assert preview.wait_exit(timeout=10) == 0
+
+
+def test_without_a_usable_number_the_form_is_an_ordinary_window_at_its_place(xserver, launch):
+    preview = launch("/p", "abc")
+    window = xserver.wait_for_window(FORM_CAPTION)
+    geometry = window.get_geometry()
+    assert (geometry.x, geometry.y, geometry.width, geometry.height) == (289, 329, 711, 536)
+    assert window.query_tree().parent == xserver.root
+    assert preview.alive()
+
+
+def test_a_number_that_names_no_window_does_not_crash_it(xserver, launch):
+    free = 0x7FFFFFF0  # above any resource the server hands out here
+    preview = launch("/p", str(free))
+    window = xserver.wait_for_window(FORM_CAPTION)
+    geometry = window.get_geometry()
+    assert (geometry.width, geometry.height) == (152, 112)
+    wait_until(lambda: xserver.screenshot(geometry.x, geometry.y, 152, 112).getextrema()[0][1] > 100,
+               5, "the slideshow to be drawn")
+    assert preview.alive()
+    assert "error" not in preview.output().lower()
