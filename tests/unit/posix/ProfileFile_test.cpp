@@ -39,7 +39,7 @@ struct StatOf {
   struct stat info {};
 };
 
-TEST_F(ProfileFileTest, ReadsValuesAsTheWindowsProfileFunctionsDo) {
+TEST_F(ProfileFileTest, ReadsValuesByTheProfileRules) {
   struct Case {
     const char* label;
     std::string content;
@@ -95,7 +95,7 @@ TEST_F(ProfileFileTest, ReturnsAtMost1023Characters) {
   }
 }
 
-TEST_F(ProfileFileTest, WritesExactlyWhatWindowsWrites) {
+TEST_F(ProfileFileTest, WritesCrLfLinesAndKeepsEveryOtherByte) {
   struct Case {
     const char* label;
     std::optional<std::string> before;  // nullopt: no file yet

@@ -1,0 +1,113 @@
+# Makes the program's icon from the program picture, as resource statements for windres:
+#   cmake -DPICTURE=<24-bit .bmp> -DOUTPUT=<.rc> -P ProgramIcon.cmake
+#
+# The picture's centre square is scaled (nearest pixel) to each icon size and written as the raw
+# data of RT_ICON resources (a 32-bit DIB of twice the height, then the AND mask) with an
+# RT_GROUP_ICON directory that names them: the same layout an .ico file would give windres, but
+# text that CMake can write. The group is resource 1; the images are 2, 3, ...
+
+set(ICON_SIZES 16 32 48)
+
+file(READ "${PICTURE}" bmp HEX)
+
+# A little-endian unsigned number of `bytes` bytes at byte `offset` of the file.
+function(read_number offset bytes out)
+  set(value 0)
+  math(EXPR last "${bytes} - 1")
+  foreach(k RANGE ${last})
+    math(EXPR at "(${offset} + ${last} - ${k}) * 2")
+    string(SUBSTRING "${bmp}" ${at} 2 byte)
+    math(EXPR value "(${value} << 8) + 0x${byte}")
+  endforeach()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+read_number(0 2 magic)
+read_number(10 4 pixels_at)
+read_number(18 4 width)
+read_number(22 4 height)
+read_number(28 2 bits)
+read_number(30 4 compression)
+if(NOT magic EQUAL 0x4D42 OR NOT bits EQUAL 24 OR NOT compression EQUAL 0)
+  message(FATAL_ERROR "${PICTURE}: the program icon needs an uncompressed 24-bit BMP")
+endif()
+set(bottom_up TRUE)
+if(height GREATER_EQUAL 0x80000000)
+  math(EXPR height "0x100000000 - ${height}")
+  set(bottom_up FALSE)
+endif()
+math(EXPR stride "(${width} * 3 + 3) / 4 * 4")
+if(width LESS height)
+  set(side ${width})
+else()
+  set(side ${height})
+endif()
+math(EXPR crop_x "(${width} - ${side}) / 2")
+math(EXPR crop_y "(${height} - ${side}) / 2")
+
+# The 16-bit words of one number of `bytes` bytes (2 or 4), little-endian, for a data block.
+function(words value bytes out)
+  math(EXPR low "${value} & 0xFFFF" OUTPUT_FORMAT HEXADECIMAL)
+  set(text "${low}")
+  if(bytes EQUAL 4)
+    math(EXPR high "(${value} >> 16) & 0xFFFF" OUTPUT_FORMAT HEXADECIMAL)
+    string(APPEND text ", ${high}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(rc "// Generated from the program picture by ProgramIcon.cmake.\n")
+set(group_entries "")
+set(image_id 1)
+foreach(size IN LISTS ICON_SIZES)
+  math(EXPR image_id "${image_id} + 1")
+  math(EXPR mask_stride "(${size} + 31) / 32 * 4")
+  math(EXPR image_bytes "${size} * ${size} * 4 + ${mask_stride} * ${size}")
+  math(EXPR dib_height "${size} * 2")
+  set(data "")
+  foreach(field IN ITEMS "40 4" "${size} 4" "${dib_height} 4" "1 2" "32 2" "0 4" "${image_bytes} 4"
+                         "0 4" "0 4" "0 4" "0 4")
+    separate_arguments(field)
+    list(GET field 0 value)
+    list(GET field 1 bytes)
+    words(${value} ${bytes} w)
+    string(APPEND data "  ${w},\n")
+  endforeach()
+  # Rows bottom-up, as a DIB keeps them; each pixel B, G, R and an opaque alpha.
+  math(EXPR last "${size} - 1")
+  foreach(k RANGE ${last})
+    math(EXPR row "${last} - ${k}")
+    math(EXPR src_y "${crop_y} + (2 * ${row} + 1) * ${side} / (2 * ${size})")
+    if(bottom_up)
+      math(EXPR src_y "${height} - 1 - ${src_y}")
+    endif()
+    set(line "  ")
+    foreach(col RANGE ${last})
+      math(EXPR src_x "${crop_x} + (2 * ${col} + 1) * ${side} / (2 * ${size})")
+      math(EXPR at "(${pixels_at} + ${src_y} * ${stride} + ${src_x} * 3) * 2")
+      string(SUBSTRING "${bmp}" ${at} 6 bgr)
+      string(SUBSTRING "${bgr}" 0 2 b)
+      string(SUBSTRING "${bgr}" 2 2 g)
+      string(SUBSTRING "${bgr}" 4 2 r)
+      string(APPEND line "0x${g}${b}, 0xff${r}, ")
+    endforeach()
+    string(APPEND data "${line}\n")
+  endforeach()
+  # The AND mask: all zero, the alpha channel already says every pixel is opaque.
+  math(EXPR mask_words "${mask_stride} * ${size} / 2")
+  string(REPEAT "0, " ${mask_words} mask)
+  string(APPEND data "  ${mask}\n")
+  string(REGEX REPLACE ",[ \n]*$" "\n" data "${data}")
+  string(APPEND rc "${image_id} 3\nBEGIN\n${data}END\n")
+
+  # Directory entry: width and height bytes (0 means 256), colour count and reserved bytes,
+  # planes, bit count, size of the image data, image id.
+  math(EXPR size_bytes "${size} % 256 + (${size} % 256 << 8)")
+  words(${size_bytes} 2 w_size)
+  words(${image_bytes} 4 w_bytes)
+  string(APPEND group_entries "  ${w_size}, 0, 1, 32, ${w_bytes}, ${image_id},\n")
+endforeach()
+list(LENGTH ICON_SIZES count)
+string(REGEX REPLACE ",\n$" "\n" group_entries "${group_entries}")
+string(APPEND rc "1 14\nBEGIN\n  0, 1, ${count},\n${group_entries}END\n")
+file(WRITE "${OUTPUT}" "${rc}")

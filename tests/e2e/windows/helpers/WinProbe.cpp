@@ -1,0 +1,181 @@
+// Looks at Windows state from outside the screen saver, for the end-to-end tests, through the
+// system's own functions (under Wine: Wine's).
+//
+//   win-probe profile            runs a profile batch from standard input (ProfileBatch.h)
+//   win-probe version <file>     the version record, icons and manifest of an executable
+//   win-probe window <caption>   a top-level window and its child controls
+//   win-probe send <caption> <message> <wparam>
+//                                sends a message (a number, or "gettext") to a top-level window
+//   win-probe isadmin            whether the user is an administrator, by the shell's own test
+//
+// Output is one "name=value" item a line, lines ending in "\n" alone.
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ProfileBatch.h"
+
+namespace {
+
+int Profile() {
+  const ProfileEngine engine{
+      [](const std::string& file, const std::string& section, const std::string& key,
+         const std::string& fallback) {
+        char buffer[1024] = {};
+        const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(),
+                                                 buffer, sizeof buffer, file.c_str());
+        return std::string(buffer, n);
+      },
+      [](const std::string& file, const std::string& section, const std::string& key,
+         const std::string& value) {
+        return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                          file.c_str()) != FALSE;
+      },
+  };
+  return RunProfileBatch(std::cin, std::cout, engine);
+}
+
+int Version(const char* file) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(file, &ignored);
+  std::vector<char> data(size);
+  if (size == 0 || !GetFileVersionInfoA(file, 0, size, data.data())) {
+    std::printf("error=no version record\n");
+    return 1;
+  }
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  if (VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+    std::printf("fixed-file=%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS),
+                LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+                LOWORD(fixed->dwFileVersionLS));
+    std::printf("fixed-product=%u.%u.%u.%u\n", HIWORD(fixed->dwProductVersionMS),
+                LOWORD(fixed->dwProductVersionMS), HIWORD(fixed->dwProductVersionLS),
+                LOWORD(fixed->dwProductVersionLS));
+  }
+  struct Translation {
+    WORD language, codePage;
+  }* translation = nullptr;
+  if (VerQueryValueA(data.data(), "\\VarFileInfo\\Translation",
+                     reinterpret_cast<void**>(&translation), &length) &&
+      length >= sizeof(Translation)) {
+    for (const char* name :
+         {"CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
+          "LegalTrademarks", "OriginalFilename", "ProductName", "ProductVersion", "Comments"}) {
+      char path[128];
+      std::snprintf(path, sizeof path, "\\StringFileInfo\\%04x%04x\\%s", translation->language,
+                    translation->codePage, name);
+      char* value = nullptr;
+      if (VerQueryValueA(data.data(), path, reinterpret_cast<void**>(&value), &length) && value)
+        std::printf("%s=%s\n", name, value);
+      else
+        std::printf("%s-missing=1\n", name);
+    }
+  }
+  std::printf("icons=%u\n", ExtractIconExA(file, -1, nullptr, nullptr, 0));
+  if (HMODULE image = LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+    HRSRC manifest = FindResourceA(image, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    std::string text;
+    if (manifest) {
+      const char* bytes = static_cast<const char*>(LockResource(LoadResource(image, manifest)));
+      text.assign(bytes, SizeofResource(image, manifest));
+    }
+    std::printf("manifest-common-controls-6=%d\n",
+                text.find("Microsoft.Windows.Common-Controls") != std::string::npos &&
+                    text.find("version=\"6.0.0.0\"") != std::string::npos);
+    std::printf("manifest-dpi-aware=%d\n", text.find(">true</dpiAware>") != std::string::npos);
+    FreeLibrary(image);
+  }
+  return 0;
+}
+
+void Describe(const char* what, HWND window) {
+  char cls[128] = "", text[512] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, text, sizeof text);
+  RECT r{};
+  GetWindowRect(window, &r);
+  std::printf(
+      "%s hwnd=%llu class=%s text=%s style=%08lx visible=%d enabled=%d rect=%ld %ld %ld %ld", what,
+      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)), cls, text,
+      static_cast<unsigned long>(GetWindowLongPtrA(window, GWL_STYLE)),
+      IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0, r.left, r.top,
+      r.right - r.left, r.bottom - r.top);
+}
+
+BOOL CALLBACK DescribeChild(HWND child, LPARAM) {
+  Describe("child", child);
+  std::printf(" checked=%d\n",
+              static_cast<int>(SendMessageA(child, BM_GETCHECK, 0, 0) == BST_CHECKED));
+  return TRUE;
+}
+
+int Window(const char* caption) {
+  HWND window = FindWindowA(nullptr, caption);
+  if (!window) {
+    std::printf("window=none\n");
+    return 1;
+  }
+  Describe("window", window);
+  RECT client{};
+  GetClientRect(window, &client);
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui);
+  std::printf(" client=%ld %ld focus=%llu\n", client.right, client.bottom,
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(gui.hwndFocus)));
+  EnumChildWindows(window, DescribeChild, 0);
+  return 0;
+}
+
+// Sent from this process, the message reaches the window's procedure chain as any other would
+// (a text request carries a pointer into the receiving process).
+int Send(const char* caption, const std::string& message, const char* wparam) {
+  HWND window = FindWindowA(nullptr, caption);
+  if (!window) {
+    std::printf("window=none\n");
+    return 1;
+  }
+  DWORD_PTR result = 0;
+  if (message == "gettext") {
+    char text[512] = "";
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, 10000, &result))
+      return 1;
+    std::printf("text=%s\n", text);
+    return 0;
+  }
+  if (!SendMessageTimeoutA(window, std::strtoul(message.c_str(), nullptr, 0),
+                           std::strtoul(wparam, nullptr, 0), 0, SMTO_ABORTIFHUNG, 10000, &result))
+    return 1;
+  std::printf("result=%lld\n", static_cast<long long>(result));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "profile" && argc == 2) return Profile();
+  if (command == "version" && argc == 3) return Version(argv[2]);
+  if (command == "window" && argc == 3) return Window(argv[2]);
+  if (command == "send" && argc == 5) return Send(argv[2], argv[3], argv[4]);
+  if (command == "isadmin" && argc == 2) {
+    std::printf("isadmin=%d\n", IsUserAnAdmin() ? 1 : 0);
+    return 0;
+  }
+  std::fprintf(stderr,
+               "usage: win-probe profile | version <file> | window <caption> | "
+               "send <caption> <message> <wparam> | isadmin\n");
+  return 2;
+}
