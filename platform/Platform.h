@@ -101,6 +101,8 @@ class WindowSystem {
   // Dispatches every pending message, then returns.
   virtual void ProcessMessages() = 0;
   virtual void Sleep(unsigned ms) = 0;
+  // Microseconds on a clock that only moves forward, to pace a run of pauses against its start.
+  virtual std::int64_t MonotonicMicroseconds() = 0;
   // A modal information box with one OK button; returns when it is closed.
   virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
 

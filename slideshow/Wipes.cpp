@@ -1,6 +1,7 @@
 // The picture change: a random wipe to black, then a random wipe to the incoming picture. Each
 // step copies a band of four lines straight through the bitmaps' rows, moves it by one line,
-// repaints the band, pauses 5 ms, and lets pending input through every fifth step.
+// repaints the band, pauses until 5 ms after the step before, and lets pending input through
+// every fifth step.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,9 @@ void RunWipe(forms::TImage* source, forms::TImage* destination, Lines lines,
   const int last = kBand * ((n - 1) / kBand);
   int pump = 0;
   auto& windows = platform::Services().Windows();
+  // Every step is due a pause after the one before, counted from the wipe's start: a pause that
+  // oversleeps, or a slow dispatch, shortens the pauses after it instead of adding up.
+  const std::int64_t start = windows.MonotonicMicroseconds();
   for (int step = 0; step <= last; ++step) {
     if (abort) return;
     const int p = direction == Direction::Forward ? step : last - step;
@@ -79,7 +83,10 @@ void RunWipe(forms::TImage* source, forms::TImage* destination, Lines lines,
     else
       CopyColumnBand(s, d, p, abort);
     destination->RefreshPictureRect(BandArea(s, d, lines, p));
-    windows.Sleep(kStepPauseMs);
+    const std::int64_t due = start + (step + 1) * std::int64_t{kStepPauseMs} * 1000;
+    // Whole milliseconds, rounded up: never shorter than what remains to the due time.
+    const std::int64_t remaining = due - windows.MonotonicMicroseconds();
+    if (remaining > 0) windows.Sleep(static_cast<unsigned>((remaining + 999) / 1000));
     if (++pump >= kStepsPerDispatch) {
       forms::Application->ProcessMessages();
       pump = 0;

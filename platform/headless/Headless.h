@@ -164,6 +164,7 @@ class HeadlessPlatform final : public platform::Platform,
   void RunLoop(const std::function<bool()>& terminated) override;
   void ProcessMessages() override;
   void Sleep(unsigned ms) override;
+  std::int64_t MonotonicMicroseconds() override { return nowMs * 1000; }
   void MessageBox(const std::string& text, const std::string& caption) override;
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }

@@ -1,12 +1,11 @@
 #include "platform/linux/Desktop.h"
 
+#include <algorithm>
 #include <memory>
-
-#include "platform/linux/FormWindow.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>
-#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
 
 namespace linuxos {
 
@@ -63,13 +62,13 @@ Window Desktop::FindByName(Window parent, const std::string& caption, int depth)
 }
 
 platform::WindowHandle Desktop::FindWindowByCaption(const std::string& caption) {
-  XErrorTrap trap(session_.Gdk());  // windows come and go while we look
+  XErrorTrap trap(session_.X());  // windows come and go while we look
   return static_cast<platform::WindowHandle>(FindByName(session_.Root(), caption, kSearchDepth));
 }
 
 bool Desktop::WindowExists(platform::WindowHandle window) const {
   if (window <= 0) return false;
-  XErrorTrap trap(session_.Gdk());
+  XErrorTrap trap(session_.X());
   XWindowAttributes attributes;
   const Status status = XGetWindowAttributes(session_.X(), static_cast<Window>(window), &attributes);
   return trap.Pop() == 0 && status != 0;
@@ -78,16 +77,11 @@ bool Desktop::WindowExists(platform::WindowHandle window) const {
 void Desktop::ShowWindow(platform::WindowHandle window, int command) {
   if (!window) return;
   const bool show = command != platform::SW_HIDE;
-  if (FormWindow* own = session_.Find(window)) {
-    own->Widget().set_visible(show);
+  if (OwnWindow* own = session_.Find(window)) {
+    own->SetVisible(show);
     return;
   }
-  if (Gtk::Window* application = windows_.ApplicationGtkWindow();
-      application && window == windows_.ApplicationWindow()) {
-    application->set_visible(show);
-    return;
-  }
-  XErrorTrap trap(session_.Gdk());
+  XErrorTrap trap(session_.X());
   Display* x = session_.X();
   if (show)
     XMapWindow(x, static_cast<Window>(window));
@@ -102,7 +96,7 @@ std::uint32_t Desktop::GetWindowLong(platform::WindowHandle window, int index) {
     return index == platform::GWL_STYLE ? it->second.style : it->second.exStyle;
   if (index != platform::GWL_STYLE || !WindowExists(window)) return 0;
   // Another program's window: what X can tell of its style.
-  XErrorTrap trap(session_.Gdk());
+  XErrorTrap trap(session_.X());
   XWindowAttributes attributes{};
   XGetWindowAttributes(session_.X(), static_cast<Window>(window), &attributes);
   std::uint32_t style = attributes.map_state == IsViewable ? WS_VISIBLE : 0;
@@ -116,26 +110,21 @@ void Desktop::SetWindowLong(platform::WindowHandle window, int index, std::uint3
   WindowStyles& styles = session_.Styles()[window];
   (index == platform::GWL_STYLE ? styles.style : styles.exStyle) = value;
   if (index != platform::GWL_EXSTYLE) return;
-  Gtk::Window* gtk = nullptr;
-  if (FormWindow* own = session_.Find(window))
-    gtk = &own->Widget();
-  else if (windows_.ApplicationGtkWindow() && window == windows_.ApplicationWindow())
-    gtk = windows_.ApplicationGtkWindow();
-  if (!gtk) return;
-  // A tool window has no taskbar button.
   const bool tool = value & platform::WS_EX_TOOLWINDOW;
-  gtk->set_skip_taskbar_hint(tool);
-  gtk->set_skip_pager_hint(tool);
-  gtk->set_keep_above(value & platform::WS_EX_TOPMOST);
+  const bool above = value & platform::WS_EX_TOPMOST;
+  if (OwnWindow* own = session_.Find(window))
+    own->SetTaskbarHints(tool, above);
+  else if (window == windows_.ApplicationWindow())
+    session_.SetTaskbarState(static_cast<XWindow>(window), tool, above);
 }
 
 void Desktop::SetParent(platform::WindowHandle child, platform::WindowHandle parent) {
-  if (FormWindow* own = session_.Find(child)) {
+  if (OwnWindow* own = session_.Find(child)) {
     own->Reparent(parent);
     return;
   }
   if (!WindowExists(child)) return;
-  XErrorTrap trap(session_.Gdk());
+  XErrorTrap trap(session_.X());
   XReparentWindow(session_.X(), static_cast<Window>(child),
                   parent ? static_cast<Window>(parent) : session_.Root(), 0, 0);
   trap.Pop();
@@ -152,7 +141,7 @@ Window Desktop::ActiveWindowProperty() const {
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
-  XErrorTrap trap(session_.Gdk());
+  XErrorTrap trap(session_.X());
   if (XGetWindowProperty(x, session_.Root(), Intern(x, "_NET_ACTIVE_WINDOW"), 0, 1, False,
                          XA_WINDOW, &actualType, &format, &count, &remaining, &data) != Success)
     return 0;
@@ -162,18 +151,30 @@ Window Desktop::ActiveWindowProperty() const {
 }
 
 bool Desktop::ManagerSupportsActiveWindow() const {
-  return gdk_x11_screen_supports_net_wm_hint(
-      gdk_screen_get_default(), gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"));
+  Display* x = session_.X();
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  XErrorTrap trap(x);
+  if (XGetWindowProperty(x, session_.Root(), Intern(x, "_NET_SUPPORTED"), 0, 1 << 16, False,
+                         XA_ATOM, &actualType, &format, &count, &remaining, &data) != Success)
+    return false;
+  std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+  if (!data || actualType != XA_ATOM || format != 32) return false;
+  const Atom wanted = Intern(x, "_NET_ACTIVE_WINDOW");
+  const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+  return std::find(atoms, atoms + count, wanted) != atoms + count;
 }
 
 void Desktop::SetForegroundWindow(platform::WindowHandle window) {
   if (!window) return;
-  if (FormWindow* own = session_.Find(window)) {
-    own->Widget().present();
+  if (OwnWindow* own = session_.Find(window)) {
+    own->Present();
     return;
   }
   Display* x = session_.X();
-  XErrorTrap trap(session_.Gdk());
+  XErrorTrap trap(session_.X());
   if (ManagerSupportsActiveWindow()) {
     XEvent event{};
     event.xclient.type = ClientMessage;

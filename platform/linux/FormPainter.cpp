@@ -205,16 +205,21 @@ forms::TRect FormPainter::ScreenRectOf(const forms::TImage& image, const forms::
   return forms::TRect{left + x1, top + y1, x2 - x1, y2 - y1};
 }
 
-std::pair<int, int> FormPainter::MeasureText(PangoContext* context, const forms::TFont& font,
-                                             const std::string& text) {
-  PangoLayout* layout = pango_layout_new(context);
-  FontDescription description = Describe(font);
-  pango_layout_set_font_description(layout, description.get());
-  pango_layout_set_text(layout, DisplayText(text).c_str(), -1);
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  g_object_unref(layout);
-  return {width, height};
+void FormPainter::SizeLabels(PangoContext* context, forms::TWinControl& parent) {
+  for (forms::TControl* c : parent.Controls()) {
+    if (auto* label = dynamic_cast<forms::TLabel*>(c); label && label->AutoSize) {
+      PangoLayout* layout = pango_layout_new(context);
+      FontDescription description = Describe(label->Font());
+      pango_layout_set_font_description(layout, description.get());
+      pango_layout_set_text(layout, DisplayText(label->Caption()).c_str(), -1);
+      int width = 0, height = 0;
+      pango_layout_get_pixel_size(layout, &width, &height);
+      g_object_unref(layout);
+      label->SetBounds(label->Left(), label->Top(), width, height);
+    } else if (auto* panel = dynamic_cast<forms::TPanel*>(c)) {
+      SizeLabels(context, *panel);
+    }
+  }
 }
 
 }  // namespace linuxos

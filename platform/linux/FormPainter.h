@@ -1,7 +1,7 @@
 #pragma once
 // Paints a form from its model with cairo and Pango: the form's colour, then every showing
-// label, picture and panel where the model puts it. Radio groups and buttons are GTK widgets
-// (FormWidgets) drawn on top by GTK itself.
+// label, picture and panel where the model puts it. Radio groups and buttons are toolkit widgets
+// (FormWidgets) that the toolkit draws on top in a dialog.
 
 #include <cairo.h>
 #include <pango/pango.h>
@@ -54,9 +54,8 @@ class FormPainter {
   // The form rectangle that shows `area` (picture pixels) of the image, with a pixel of margin
   // for the scaling filter, clipped to the control.
   static forms::TRect ScreenRectOf(const forms::TImage& image, const forms::TRect& area);
-  // Width and height of a caption drawn in `font`.
-  static std::pair<int, int> MeasureText(PangoContext* context, const forms::TFont& font,
-                                         const std::string& text);
+  // Gives every auto-sized label the size of its caption.
+  static void SizeLabels(PangoContext* context, forms::TWinControl& parent);
 
  private:
   void SetSourceColor(cairo_t* cr, forms::TColor color) const;

@@ -1,5 +1,5 @@
 #pragma once
-// The program's services on Linux: GTK 3 on X11, PAM and files.
+// The program's services on Linux: X11 (GTK 3 for the dialogs), PAM and files.
 
 #include <memory>
 #include <string>
@@ -42,12 +42,12 @@ class LinuxPlatform final : public platform::Platform {
   void ShowException(const std::string& message) override;
 
  private:
-  // Starts GTK before any service touches the display.
-  struct GtkStart {
-    GtkStart();
+  // The locale, before anything reads the keyboard or formats a date.
+  struct LocaleStart {
+    LocaleStart();
   };
   std::vector<std::string> arguments_;
-  GtkStart gtk_;
+  LocaleStart locale_;
   Session session_;
   linuxos::WindowProcs procs_;
   linuxos::WindowSystem windows_;

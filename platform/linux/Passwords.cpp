@@ -1,7 +1,7 @@
 #include "platform/linux/Passwords.h"
 
 #include "platform/linux/Pam.h"
-#include "platform/linux/PasswordPrompt.h"
+#include "platform/linux/Toolkit.h"
 
 namespace linuxos {
 
@@ -17,40 +17,40 @@ bool Passwords::PasswordRequired() {
 }
 
 std::optional<bool> Passwords::VerifyPassword(platform::WindowHandle) {
-  PasswordPrompt prompt(session_, PasswordPrompt::Placement::OverSaver, kTitle, 0);
+  std::unique_ptr<Prompt> prompt = session_.Gtk().CreatePrompt(Prompt::Placement::OverSaver, kTitle, 0);
   // The user answers before PAM starts, so a slow PAM stack never keeps the prompt waiting;
   // PAM's own question is answered with what was typed.
   std::optional<Secret> password =
-      prompt.Ask("Enter the password of " + CurrentUserName() + " to close the screen saver.", true);
+      prompt->Ask("Enter the password of " + CurrentUserName() + " to close the screen saver.", true);
   if (!password) return false;
   bool answered = false;
   PamPrompts prompts;
   prompts.ask = [&](const std::string& question, bool hidden) -> std::optional<Secret> {
     if (!hidden) return Secret(CurrentUserName().c_str());
-    if (answered) return prompt.Ask(question, true);
+    if (answered) return prompt->Ask(question, true);
     answered = true;
     return Secret(password->c_str());
   };
-  prompts.tell = [&](const std::string& text) { prompt.Tell(text); };
+  prompts.tell = [&](const std::string& text) { prompt->Tell(text); };
   // A PAM stack that cannot even start refuses too: a lock never opens on an internal error.
   return PamAuthenticate(prompts).succeeded;
 }
 
 bool Passwords::ChangePassword(platform::WindowHandle owner) {
-  PasswordPrompt prompt(session_, PasswordPrompt::Placement::Dialog,
-                        "Change the screen saver password", owner);
+  std::unique_ptr<Prompt> prompt = session_.Gtk().CreatePrompt(
+      Prompt::Placement::Dialog, "Change the screen saver password", owner);
   bool cancelled = false;
   PamPrompts prompts;
   prompts.ask = [&](const std::string& question, bool hidden) {
-    std::optional<Secret> answer = prompt.Ask(question, hidden);
+    std::optional<Secret> answer = prompt->Ask(question, hidden);
     if (!answer) cancelled = true;
     return answer;
   };
-  prompts.tell = [&](const std::string& text) { prompt.Tell(text); };
+  prompts.tell = [&](const std::string& text) { prompt->Tell(text); };
   const PamOutcome outcome = PamChangePassword(prompts);
   if (!outcome.started) return false;
   if (!cancelled)
-    prompt.Conclude(outcome.succeeded ? "The password of " + CurrentUserName() + " was changed."
+    prompt->Conclude(outcome.succeeded ? "The password of " + CurrentUserName() + " was changed."
                                       : "The password was not changed: " + outcome.error);
   return true;
 }

@@ -1,46 +1,164 @@
 #include "platform/linux/Session.h"
 
-#include "platform/linux/FormWindow.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/linux/Fonts.h"
+#include "platform/linux/Toolkit.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
-#include <gdk/gdkx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace linuxos {
 
 namespace {
 // How often a grab is tried again while another client holds the keyboard or pointer.
 constexpr guint kGrabRetryMs = 50;
+
+XErrorTrap* innermostTrap = nullptr;
+bool ignoringXErrors = false;
+
+// Without a trap an X error ends the program, as Xlib's own handler does, unless errors are
+// ignored for good (a preview whose parent may vanish at any moment).
+int BaseHandler(Display* display, XErrorEvent* error) {
+  if (ignoringXErrors) return 0;
+  char text[256];
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "tobble-screensaver: X error: %s (request %d)\n", text, error->request_code);
+  std::exit(1);
+}
+
+// Reads our connection's events as they arrive, and those Xlib already read while it waited
+// for a reply.
+struct XSource {
+  GSource base;
+  Display* display;
+  GPollFD poll;
+};
+
+gboolean XPrepare(GSource* source, gint* timeout) {
+  *timeout = -1;
+  auto* x = reinterpret_cast<XSource*>(source);
+  return XEventsQueued(x->display, QueuedAfterFlush) > 0;
+}
+
+gboolean XCheck(GSource* source) {
+  auto* x = reinterpret_cast<XSource*>(source);
+  return XEventsQueued(x->display, (x->poll.revents & G_IO_IN) ? QueuedAfterReading : QueuedAlready) > 0;
+}
+
+gboolean XDispatch(GSource*, GSourceFunc callback, gpointer data) { return callback(data); }
+
+GSourceFuncs xSourceFuncs{XPrepare, XCheck, XDispatch, nullptr, nullptr, nullptr};
+
+int TrapHandler(Display* display, XErrorEvent* error) {
+  if (XErrorTrap::Record(display, error->error_code)) return 0;
+  // Another connection's error (the toolkit's): whoever handled errors before our traps.
+  auto outer = reinterpret_cast<XErrorHandler>(XErrorTrap::Outer());
+  return outer ? outer(display, error) : BaseHandler(display, error);
+}
 }  // namespace
 
-XErrorTrap::XErrorTrap(GdkDisplay* display) : display_(display) {
-  gdk_x11_display_error_trap_push(display_);
+bool XErrorTrap::Record(Display* display, int code) {
+  for (XErrorTrap* trap = innermostTrap; trap; trap = trap->outer_)
+    if (trap->display_ == display) {
+      if (!trap->error_) trap->error_ = code;
+      return true;
+    }
+  return false;
 }
 
-XErrorTrap::~XErrorTrap() {
-  if (!popped_) gdk_x11_display_error_trap_pop_ignored(display_);
+void (*XErrorTrap::Outer())() {
+  XErrorTrap* outermost = innermostTrap;
+  while (outermost && outermost->outer_) outermost = outermost->outer_;
+  return outermost ? outermost->previous_ : nullptr;
 }
+
+XErrorTrap::XErrorTrap(Display* display)
+    : display_(display), outer_(innermostTrap), previous_(nullptr) {
+  // Errors of requests made before the trap belong to whoever made them.
+  XSync(display_, False);
+  previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(&TrapHandler));
+  innermostTrap = this;
+}
+
+XErrorTrap::~XErrorTrap() { Pop(); }
 
 int XErrorTrap::Pop() {
-  if (popped_) return 0;
+  if (popped_) return error_;
   popped_ = true;
-  return gdk_x11_display_error_trap_pop(display_);
+  XSync(display_, False);
+  innermostTrap = outer_;
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+  return error_;
 }
 
-Session::Session()
-    : display_(gdk_display_get_default()),
-      blankCursor_(gdk_cursor_new_for_display(display_, GDK_BLANK_CURSOR)) {}
+Session::Session() {
+  x_ = XOpenDisplay(nullptr);
+  if (!x_) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "tobble-screensaver: cannot open the X display %s\n",
+                 display ? display : "(DISPLAY is not set)");
+    std::exit(1);
+  }
+  XSetErrorHandler(&BaseHandler);
+  // A cursor of one transparent pixel.
+  const char empty[1] = {0};
+  const Pixmap nothing = XCreateBitmapFromData(x_, Root(), empty, 1, 1);
+  XColor black{};
+  blankCursor_ = XCreatePixmapCursor(x_, nothing, nothing, &black, &black, 0, 0);
+  XFreePixmap(x_, nothing);
+
+  source_ = g_source_new(&xSourceFuncs, sizeof(XSource));
+  auto* x = reinterpret_cast<XSource*>(source_);
+  x->display = x_;
+  x->poll.fd = ConnectionNumber(x_);
+  x->poll.events = G_IO_IN | G_IO_HUP | G_IO_ERR;
+  g_source_add_poll(source_, &x->poll);
+  g_source_set_callback(source_, &Session::Dispatch, this, nullptr);
+  g_source_attach(source_, nullptr);
+}
 
 Session::~Session() {
   if (retrySource_) g_source_remove(retrySource_);
   Ungrab();
-  g_object_unref(blankCursor_);
+  toolkit_.reset();
+  g_source_destroy(source_);
+  g_source_unref(source_);
+  XFreeCursor(x_, blankCursor_);
+  XCloseDisplay(x_);
 }
 
-_XDisplay* Session::X() const { return GDK_DISPLAY_XDISPLAY(display_); }
+gboolean Session::Dispatch(gpointer self) {
+  auto* session = static_cast<Session*>(self);
+  Display* x = session->x_;
+  while (XPending(x)) {
+    XEvent event;
+    XNextEvent(x, &event);
+    auto it = session->listeners_.find(event.xany.window);
+    if (it == session->listeners_.end()) continue;
+    // A copy: the handler may end its own window.
+    auto handler = it->second;
+    handler(event);
+  }
+  return G_SOURCE_CONTINUE;
+}
 
-XWindow Session::Root() const { return DefaultRootWindow(X()); }
+XWindow Session::Root() const { return DefaultRootWindow(x_); }
 
-void Session::Register(platform::WindowHandle handle, FormWindow* window) {
+void Session::Listen(XWindow window, std::function<void(XEvent&)> handler) {
+  listeners_[window] = std::move(handler);
+}
+
+void Session::Unlisten(XWindow window) { listeners_.erase(window); }
+
+Toolkit& Session::Gtk() {
+  if (!toolkit_) toolkit_ = LoadToolkit(*this);
+  return *toolkit_;
+}
+
+void Session::Register(platform::WindowHandle handle, OwnWindow* window) {
   windows_[handle] = window;
   RefreshCursors();
 }
@@ -48,7 +166,7 @@ void Session::Register(platform::WindowHandle handle, FormWindow* window) {
 void Session::Unregister(platform::WindowHandle handle) {
   auto it = windows_.find(handle);
   if (it == windows_.end()) return;
-  const bool heldGrab = grabbed_ && it->second->Gdk() == grabbed_;
+  const bool heldGrab = grabbed_ && grabbed_ == it->second->FullScreenHolder();
   windows_.erase(it);
   styles_.erase(handle);
   if (heldGrab) {
@@ -57,13 +175,13 @@ void Session::Unregister(platform::WindowHandle handle) {
   }
 }
 
-FormWindow* Session::Find(platform::WindowHandle handle) const {
+OwnWindow* Session::Find(platform::WindowHandle handle) const {
   auto it = windows_.find(handle);
   return it == windows_.end() ? nullptr : it->second;
 }
 
-std::vector<FormWindow*> Session::OtherMappedWindows(const FormWindow* except) const {
-  std::vector<FormWindow*> mapped;
+std::vector<OwnWindow*> Session::OtherMappedWindows(const OwnWindow* except) const {
+  std::vector<OwnWindow*> mapped;
   for (const auto& [handle, window] : windows_)
     if (window != except && window->Mapped()) mapped.push_back(window);
   return mapped;
@@ -93,55 +211,42 @@ void Session::SetSaverRunning(bool running) {
   UpdateGrab();
 }
 
-void Session::PushPrompt(GdkWindow* prompt) {
+void Session::PushPrompt(GrabHolder* prompt) {
   prompts_.push_back(prompt);
   UpdateGrab();
 }
 
-void Session::PopPrompt(GdkWindow* prompt) {
+void Session::PopPrompt(GrabHolder* prompt) {
   std::erase(prompts_, prompt);
   if (grabbed_ == prompt) Ungrab();
   UpdateGrab();
 }
 
-GdkWindow* Session::GrabTarget() const {
+GrabHolder* Session::GrabTarget() const {
   if (!prompts_.empty()) return prompts_.back();
   if (!saverRunning_) return nullptr;
   for (const auto& [handle, window] : windows_)
-    if (window->FullScreenMapped()) return window->Gdk();
+    if (GrabHolder* holder = window->FullScreenHolder()) return holder;
   return nullptr;
 }
 
 void Session::UpdateGrab() {
-  GdkWindow* target = GrabTarget();
+  GrabHolder* target = GrabTarget();
   const bool blank = CursorHidden() && prompts_.empty();
   if (target == grabbed_ && blank == grabbedBlank_) return;
   Ungrab();
-  if (target) Grab(target);
-}
-
-XWindow Session::GrabbedWindow() const { return grabbed_ ? gdk_x11_window_get_xid(grabbed_) : 0; }
-
-void Session::Grab(GdkWindow* target) {
-  if (!gdk_window_is_viewable(target)) return;  // mapping it calls UpdateGrab again
-  GdkSeat* seat = gdk_display_get_default_seat(display_);
-  const bool blank = CursorHidden() && prompts_.empty();
-  // A prompt's own widgets must see their events; the saver window takes everything.
-  const gboolean ownerEvents = prompts_.empty() ? FALSE : TRUE;
-  const GdkGrabStatus status = gdk_seat_grab(seat, target, GDK_SEAT_CAPABILITY_ALL, ownerEvents,
-                                             blank ? blankCursor_ : nullptr, nullptr, nullptr,
-                                             nullptr);
-  if (status == GDK_GRAB_SUCCESS) {
+  if (!target) return;
+  if (target->Grab(blank)) {
     grabbed_ = target;
     grabbedBlank_ = blank;
   } else {
-    RetryGrabSoon();
+    RetryGrabSoon();  // mapping the window calls UpdateGrab again too
   }
 }
 
 void Session::Ungrab() {
   if (!grabbed_) return;
-  gdk_seat_ungrab(gdk_display_get_default_seat(display_));
+  grabbed_->Ungrab();
   grabbed_ = nullptr;
   grabbedBlank_ = false;
 }
@@ -159,31 +264,41 @@ void Session::RetryGrabSoon() {
       this);
 }
 
-void Session::IgnoreXErrors() {
-  if (ignoringXErrors_) return;
-  ignoringXErrors_ = true;
-  // A trap that is never popped: it stays the outermost one, under every XErrorTrap.
-  gdk_x11_display_error_trap_push(display_);
-}
-
-XWindow Session::XidOf(GdkWindow* window) { return gdk_x11_window_get_xid(window); }
-
-GdkWindow* Session::ForeignWindow(XWindow window) const {
-  return gdk_x11_window_foreign_new_for_display(display_, window);
-}
+void Session::IgnoreXErrors() { ignoringXErrors = true; }
 
 XWindow Session::TopLevelOf(XWindow window) const {
-  XErrorTrap trap(display_);
+  XErrorTrap trap(x_);
   Window current = window;
   for (;;) {
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(X(), current, &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(x_, current, &root, &parent, &children, &count)) return 0;
     if (children) XFree(children);
     if (parent == root || parent == 0) return current;
     current = parent;
   }
+}
+
+void Session::SetWindowName(XWindow window, const std::string& name) {
+  const std::string utf8 = DisplayText(name);
+  XChangeProperty(x_, window, XInternAtom(x_, "_NET_WM_NAME", False),
+                  XInternAtom(x_, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()),
+                  static_cast<int>(utf8.size()));
+  XStoreName(x_, window, name.c_str());
+}
+
+void Session::SetTaskbarState(XWindow window, bool tool, bool above) {
+  std::vector<Atom> state;
+  if (tool) {
+    state.push_back(XInternAtom(x_, "_NET_WM_STATE_SKIP_TASKBAR", False));
+    state.push_back(XInternAtom(x_, "_NET_WM_STATE_SKIP_PAGER", False));
+  }
+  if (above) state.push_back(XInternAtom(x_, "_NET_WM_STATE_ABOVE", False));
+  XChangeProperty(x_, window, XInternAtom(x_, "_NET_WM_STATE", False), XA_ATOM, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(state.data()),
+                  static_cast<int>(state.size()));
 }
 
 }  // namespace linuxos

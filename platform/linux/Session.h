@@ -1,36 +1,48 @@
 #pragma once
-// What the Linux services share about this process's place on the X display: our own form
-// windows, the cursor display counter, the keyboard and pointer grab of a running saver, the
-// window-style table, and X error trapping.
+// What the Linux services share about this process's place on the X display: our own X
+// connection and the events it brings, our own windows, the cursor display counter, the
+// keyboard and pointer grab of a running saver, the window-style table, X error trapping, and
+// the toolkit, which is loaded and started only when a dialog is needed.
 
-#include <gdk/gdk.h>
+#include <glib.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 
 struct _XDisplay;  // Xlib's Display; Xlib's macros must not reach the model's headers
+union _XEvent;
 
 namespace linuxos {
 
-class FormWindow;
 using XWindow = unsigned long;  // an X window number (XID)
+class Toolkit;
 
-// Traps X errors for the requests made while it lives. Pop() waits for the server's answer and
-// returns the first error code (0 when none); without Pop() errors are ignored.
+// Traps X errors on a connection for the requests made while it lives. Pop() waits for the
+// server's answer and returns the first error code (0 when none); without Pop() the errors are
+// ignored.
 class XErrorTrap {
  public:
-  explicit XErrorTrap(GdkDisplay* display);
+  explicit XErrorTrap(_XDisplay* display);
   ~XErrorTrap();
   XErrorTrap(const XErrorTrap&) = delete;
   XErrorTrap& operator=(const XErrorTrap&) = delete;
   int Pop();
+  // Records an error for the innermost trap on that connection; false when none traps it.
+  static bool Record(_XDisplay* display, int code);
+  // The error handler that was in place before the outermost trap.
+  static void (*Outer())();
 
  private:
-  GdkDisplay* display_;
+  _XDisplay* display_;
+  XErrorTrap* outer_;
+  void (*previous_)();  // the error handler before this trap (Xlib's handler type)
+  int error_ = 0;
   bool popped_ = false;
 };
 
@@ -41,22 +53,56 @@ struct WindowStyles {
   bool enabled = true;
 };
 
+// Whatever can hold the keyboard and the pointer: the saver window, a prompt shown over it.
+class GrabHolder {
+ public:
+  virtual ~GrabHolder() = default;
+  // False while another client holds them or the window is not on screen yet.
+  virtual bool Grab(bool blankCursor) = 0;
+  virtual void Ungrab() = 0;
+  virtual XWindow GrabWindow() const = 0;
+};
+
+// One of our form windows, of either kind (the bare saver window or a toolkit dialog).
+class OwnWindow {
+ public:
+  virtual ~OwnWindow() = default;
+  virtual bool Mapped() const = 0;
+  // The full-screen saver window on screen; it holds the grab while the saver runs.
+  virtual GrabHolder* FullScreenHolder() { return nullptr; }
+  virtual void SetVisible(bool visible) = 0;
+  virtual void Present() = 0;
+  // A tool window has no taskbar button; `above` keeps it over the others.
+  virtual void SetTaskbarHints(bool tool, bool above) = 0;
+  virtual void ApplyCursor() = 0;
+  // Makes the window a child of another program's X window (0: a top-level again); false when
+  // that window does not exist.
+  virtual bool Reparent(platform::WindowHandle parent) = 0;
+};
+
 class Session {
  public:
+  // Opens the display named by $DISPLAY; ends the program with a message when there is none.
   Session();
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  GdkDisplay* Gdk() const { return display_; }
-  _XDisplay* X() const;
+  _XDisplay* X() const { return x_; }
   XWindow Root() const;
+  // Where the events of one of our X windows go; one handler per window.
+  void Listen(XWindow window, std::function<void(_XEvent&)> handler);
+  void Unlisten(XWindow window);
+
+  // The toolkit, loaded and started on first use.
+  Toolkit& Gtk();
+  bool GtkStarted() const { return toolkit_ != nullptr; }
 
   // Our form windows by X window number.
-  void Register(platform::WindowHandle handle, FormWindow* window);
+  void Register(platform::WindowHandle handle, OwnWindow* window);
   void Unregister(platform::WindowHandle handle);
-  FormWindow* Find(platform::WindowHandle handle) const;
-  std::vector<FormWindow*> OtherMappedWindows(const FormWindow* except) const;
+  OwnWindow* Find(platform::WindowHandle handle) const;
+  std::vector<OwnWindow*> OtherMappedWindows(const OwnWindow* except) const;
 
   std::map<platform::WindowHandle, WindowStyles>& Styles() { return styles_; }
   bool InputEnabled(platform::WindowHandle handle) const;
@@ -64,49 +110,52 @@ class Session {
   // The process-wide cursor display counter: the cursor shows while it is 0 or more.
   int ChangeCursorCounter(int delta);
   bool CursorHidden() const { return cursorCounter_ < 0; }
-  GdkCursor* BlankCursor() const { return blankCursor_; }
+  unsigned long BlankCursor() const { return blankCursor_; }
 
   // While the saver runs, its full-screen window holds the keyboard and the pointer, so no
   // key combination reaches another client. A prompt shown over it takes the grab while it is up.
   void SetSaverRunning(bool running);
   bool SaverRunning() const { return saverRunning_; }
-  void PushPrompt(GdkWindow* prompt);
-  void PopPrompt(GdkWindow* prompt);
+  void PushPrompt(GrabHolder* prompt);
+  void PopPrompt(GrabHolder* prompt);
   bool PromptUp() const { return !prompts_.empty(); }
   // The X window that holds our grab, or 0.
-  XWindow GrabbedWindow() const;
+  XWindow GrabbedWindow() const { return grabbed_ ? grabbed_->GrabWindow() : 0; }
   // Re-evaluates who should hold the grab (after a window was mapped, hidden or destroyed, or
   // the cursor changed).
   void UpdateGrab();
 
-  // From now on X errors are ignored for the rest of the process's life.
+  // From now on X errors on our connection are ignored for the rest of the process's life.
   void IgnoreXErrors();
-
-  static XWindow XidOf(GdkWindow* window);
-  // Another program's window by number; nullptr when there is none (call inside a trap).
-  GdkWindow* ForeignWindow(XWindow window) const;
 
   // The top-level X window that contains `window` (itself for a top-level), or 0.
   XWindow TopLevelOf(XWindow window) const;
+  // A window's title (an ANSI text) for window managers and for FindWindow.
+  void SetWindowName(XWindow window, const std::string& name);
+  // The taskbar state of a window of ours that is not shown yet: a tool window has no taskbar
+  // button; `above` keeps it over the others.
+  void SetTaskbarState(XWindow window, bool tool, bool above);
 
  private:
-  GdkWindow* GrabTarget() const;
-  void Grab(GdkWindow* target);
+  static gboolean Dispatch(gpointer self);
+  GrabHolder* GrabTarget() const;
   void Ungrab();
   void RetryGrabSoon();
   void RefreshCursors();
 
-  GdkDisplay* display_;
-  GdkCursor* blankCursor_;
-  std::map<platform::WindowHandle, FormWindow*> windows_;
+  _XDisplay* x_;
+  unsigned long blankCursor_ = 0;
+  GSource* source_ = nullptr;
+  std::map<XWindow, std::function<void(_XEvent&)>> listeners_;
+  std::unique_ptr<Toolkit> toolkit_;
+  std::map<platform::WindowHandle, OwnWindow*> windows_;
   std::map<platform::WindowHandle, WindowStyles> styles_;
   int cursorCounter_ = 0;
   bool saverRunning_ = false;
-  std::vector<GdkWindow*> prompts_;
-  GdkWindow* grabbed_ = nullptr;
+  std::vector<GrabHolder*> prompts_;
+  GrabHolder* grabbed_ = nullptr;
   bool grabbedBlank_ = false;
   guint retrySource_ = 0;
-  bool ignoringXErrors_ = false;
 };
 
 }  // namespace linuxos

@@ -4,11 +4,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/linux/Dispatch.h"
-#include "platform/linux/Fonts.h"
-#include "platform/linux/FormWindow.h"
+#include "platform/linux/SaverWindow.h"
+#include "platform/linux/Toolkit.h"
+
+// Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace linuxos {
 
@@ -35,29 +41,30 @@ WindowSystem::WindowSystem(Session& session, WindowProcs& procs)
 
 WindowSystem::~WindowSystem() {
   for (auto& [id, timer] : timers_) g_source_remove(timer.source);
+  if (application_) XDestroyWindow(session_.X(), application_);
 }
 
 std::unique_ptr<forms::FormPeer> WindowSystem::CreatePeer(forms::TForm& form) {
-  return std::make_unique<FormWindow>(session_, procs_, form);
+  if (form.BorderStyle() == forms::TFormBorderStyle::bsNone)
+    return std::make_unique<SaverWindow>(session_, procs_, form);
+  return session_.Gtk().CreateDialog(form, procs_);
 }
 
 platform::WindowHandle WindowSystem::ApplicationWindow() {
   if (!application_) {
     // Never shown: it exists so that the application's title names a window, as the
     // taskbar window does elsewhere.
-    application_ = std::make_unique<Gtk::Window>();
-    application_->set_title(DisplayText(title_));
-    gtk_widget_realize(GTK_WIDGET(application_->gobj()));
-    applicationHandle_ = static_cast<platform::WindowHandle>(
-        Session::XidOf(gtk_widget_get_window(GTK_WIDGET(application_->gobj()))));
+    XSetWindowAttributes attributes{};
+    application_ = XCreateWindow(session_.X(), session_.Root(), 0, 0, 1, 1, 0, 0, InputOnly,
+                                 CopyFromParent, 0, &attributes);
+    session_.SetWindowName(application_, title_);
   }
-  return applicationHandle_;
+  return static_cast<platform::WindowHandle>(application_);
 }
 
 void WindowSystem::SetApplicationTitle(const std::string& title) {
   title_ = title;
-  ApplicationWindow();
-  application_->set_title(DisplayText(title));
+  if (application_) session_.SetWindowName(application_, title);
 }
 
 gboolean WindowSystem::OnTimer(gpointer data) {
@@ -101,19 +108,30 @@ void WindowSystem::ProcessMessages() {
 
 void WindowSystem::Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void WindowSystem::MessageBox(const std::string& text, const std::string& caption) {
-  Gtk::MessageDialog dialog(DisplayText(text), false, Gtk::MESSAGE_INFO, Gtk::BUTTONS_OK, true);
-  dialog.set_title(DisplayText(caption));
-  dialog.set_position(Gtk::WIN_POS_CENTER);
-  dialog.run();
+std::int64_t WindowSystem::MonotonicMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-GdkRectangle WindowSystem::Monitor() const {
-  GdkDisplay* display = session_.Gdk();
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  GdkRectangle area{0, 0, 0, 0};
-  if (monitor) gdk_monitor_get_geometry(monitor, &area);
+void WindowSystem::MessageBox(const std::string& text, const std::string& caption) {
+  session_.Gtk().MessageBox(text, caption);
+}
+
+WindowSystem::Area WindowSystem::Monitor() {
+  Display* x = session_.X();
+  // The primary monitor, else the first; the whole screen where the server knows no monitors.
+  Area area{DisplayWidth(x, DefaultScreen(x)), DisplayHeight(x, DefaultScreen(x))};
+  int events = 0, errors = 0, count = 0;
+  if (XRRQueryExtension(x, &events, &errors)) {
+    if (XRRMonitorInfo* monitors = XRRGetMonitors(x, session_.Root(), True, &count)) {
+      const XRRMonitorInfo* chosen = count > 0 ? &monitors[0] : nullptr;
+      for (int i = 0; i < count; ++i)
+        if (monitors[i].primary) chosen = &monitors[i];
+      if (chosen) area = Area{chosen->width, chosen->height};
+      XRRFreeMonitors(monitors);
+    }
+  }
   return area;
 }
 
@@ -122,8 +140,19 @@ int WindowSystem::ScreenWidth() { return Monitor().width; }
 int WindowSystem::ScreenHeight() { return Monitor().height; }
 
 int WindowSystem::FormFontTextHeight() {
-  double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
-  if (dpi <= 0) dpi = kDesignDpi;
+  // The desktop's font resolution (Xft.dpi), as the toolkit reads it.
+  double dpi = kDesignDpi;
+  if (const char* resources = XResourceManagerString(session_.X())) {
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value{};
+    if (database && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+      const double read = std::strtod(value.addr, nullptr);
+      if (read > 0) dpi = read;
+    }
+    if (database) XrmDestroyDatabase(database);
+  }
   return static_cast<int>(std::lround(kDesignTextHeight * dpi / kDesignDpi));
 }
 

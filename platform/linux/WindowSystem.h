@@ -1,7 +1,8 @@
 #pragma once
-// Form windows, timers and the message loop on GTK's main context.
+// Form windows, timers and the message loop on GLib's main context, which our X connection and
+// the toolkit (once started) share.
 
-#include <gtkmm.h>
+#include <glib.h>
 
 #include <map>
 #include <memory>
@@ -18,17 +19,17 @@ class WindowSystem final : public platform::WindowSystem {
   WindowSystem(Session& session, WindowProcs& procs);
   ~WindowSystem() override;
 
+  // A borderless form is the saver's form: a plain X window. Any other is a toolkit dialog.
   std::unique_ptr<forms::FormPeer> CreatePeer(forms::TForm& form) override;
   platform::WindowHandle ApplicationWindow() override;
   void SetApplicationTitle(const std::string& title) override;
-  // The application's own window (never shown), for the desktop service's style changes.
-  Gtk::Window* ApplicationGtkWindow() { return application_.get(); }
 
   TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) override;
   void StopTimer(TimerId id) override;
   void RunLoop(const std::function<bool()>& terminated) override;
   void ProcessMessages() override;
   void Sleep(unsigned ms) override;
+  std::int64_t MonotonicMicroseconds() override;
   void MessageBox(const std::string& text, const std::string& caption) override;
   int ScreenWidth() override;
   int ScreenHeight() override;
@@ -39,13 +40,15 @@ class WindowSystem final : public platform::WindowSystem {
     std::function<void()> tick;
     guint source = 0;
   };
+  struct Area {
+    int width = 0, height = 0;
+  };
   static gboolean OnTimer(gpointer data);
-  GdkRectangle Monitor() const;
+  Area Monitor();
 
   Session& session_;
   WindowProcs& procs_;
-  std::unique_ptr<Gtk::Window> application_;
-  platform::WindowHandle applicationHandle_ = 0;
+  XWindow application_ = 0;
   std::string title_;
   std::map<TimerId, Timer> timers_;
   TimerId nextTimer_ = 1;

@@ -162,6 +162,18 @@ void WindowSystem::Sleep(unsigned ms) {
   ::Sleep(ms);
 }
 
+std::int64_t WindowSystem::MonotonicMicroseconds() {
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER f;
+    ::QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  return static_cast<std::int64_t>(now.QuadPart / frequency * 1000000 +
+                                   now.QuadPart % frequency * 1000000 / frequency);
+}
+
 void WindowSystem::MessageBox(const std::string& text, const std::string& caption) {
   ::MessageBoxA(nullptr, text.c_str(), caption.c_str(),
                 MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_TOPMOST);

@@ -28,6 +28,7 @@ class WindowSystem final : public platform::WindowSystem {
   void RunLoop(const std::function<bool()>& terminated) override;
   void ProcessMessages() override;
   void Sleep(unsigned ms) override;
+  std::int64_t MonotonicMicroseconds() override;
   void MessageBox(const std::string& text, const std::string& caption) override;
   int ScreenWidth() override;
   int ScreenHeight() override;

@@ -219,8 +219,11 @@ def read_registry(home):
 
 
 def copy_binary(directory):
+    """The program and its dialogs' module, which it loads from beside itself."""
     target = directory / BINARY.name
     shutil.copy2(BINARY, target)
+    module = BINARY.with_name(BINARY.name + "-gtk.so")
+    shutil.copy2(module, directory / module.name)
     return target
 
 

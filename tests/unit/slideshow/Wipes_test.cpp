@@ -92,6 +92,33 @@ TEST_F(Wipes, BandMovesOneLinePerStepWithARepaintAPauseAndADispatchEveryFifthSte
   }
 }
 
+TEST_F(Wipes, ALateStepShortensThePausesAfterItSoTheWipeKeepsItsFloor) {
+  auto& main = Quiet();
+  SetPicture(main.imtobble, Pattern(640, 480, 2));
+  SetPicture(main.imtemp, Pattern(640, 480, 1));
+  os.paints.clear();
+  os.sleeps = 0;
+  const std::int64_t start = os.nowMs;
+  // The dispatch after the fifth step takes 12 ms, and one after the 100th takes 3 ms.
+  os.At(start + 25, [&] { os.nowMs += 12; });
+  os.At(start + 500, [&] { os.nowMs += 3; });
+
+  Wipe(main, kTopDown, main.imtemp);
+
+  ASSERT_EQ(os.paints.size(), 477u);
+  // Steps 6 and 7 were overdue: no pause after them. The 8th waits out what remains of its
+  // 5 ms; the 3 ms late dispatch leaves a 2 ms pause. Every step comes at its due time or later.
+  EXPECT_EQ(os.paints[5].atMs, start + 37);
+  EXPECT_EQ(os.paints[6].atMs, start + 37);
+  EXPECT_EQ(os.paints[7].atMs, start + 37);
+  EXPECT_EQ(os.paints[8].atMs, start + 40);
+  EXPECT_EQ(os.paints[100].atMs, start + 503);
+  EXPECT_EQ(os.paints[101].atMs, start + 505);
+  for (int i = 0; i < 477; ++i) ASSERT_GE(os.paints[i].atMs, start + 5 * i) << "step " << i + 1;
+  EXPECT_EQ(os.nowMs, start + 5 * 477);
+  EXPECT_EQ(os.sleeps, 477 - 2);
+}
+
 TEST_F(Wipes, NothingIsCopiedOrRepaintedFromAnEmptyPictureOrOnceAStopWasRequested) {
   const struct {
     const char* name;

@@ -10,25 +10,28 @@
 #include "platform/Platform.h"
 #include "platform/linux/Secret.h"
 #include "platform/linux/Session.h"
+#include "platform/linux/Toolkit.h"
+#include "platform/linux/gtk/GtkToolkit.h"
 
 namespace linuxos {
 
-class PasswordPrompt {
+class PasswordPrompt final : public Prompt, public GrabHolder {
  public:
-  enum class Placement { OverSaver, Dialog };
-  PasswordPrompt(Session& session, Placement placement, const std::string& title,
-                 platform::WindowHandle owner);
-  ~PasswordPrompt();
+  using Placement = Prompt::Placement;
+  PasswordPrompt(GtkToolkit& toolkit, Session& session, Placement placement,
+                 const std::string& title, platform::WindowHandle owner);
+  ~PasswordPrompt() override;
   PasswordPrompt(const PasswordPrompt&) = delete;
   PasswordPrompt& operator=(const PasswordPrompt&) = delete;
 
-  // Shows the question and waits for the answer; nullopt when the user cancels or leaves the
-  // prompt alone for a minute.
-  std::optional<Secret> Ask(const std::string& question, bool hidden);
-  // A text shown below the question until the next one.
-  void Tell(const std::string& text);
-  // Shows a closing text with an OK button and waits until it is closed.
-  void Conclude(const std::string& text);
+  std::optional<Secret> Ask(const std::string& question, bool hidden) override;
+  void Tell(const std::string& text) override;
+  void Conclude(const std::string& text) override;
+
+  // GrabHolder: the prompt's own widgets see their events.
+  bool Grab(bool blankCursor) override;
+  void Ungrab() override;
+  XWindow GrabWindow() const override;
 
  private:
   enum class State { Waiting, Accepted, Cancelled };
@@ -36,6 +39,9 @@ class PasswordPrompt {
   void ShowOnScreen();
   void RestartIdleTimeout();
 
+  GdkWindow* Gdk() const;
+
+  GtkToolkit& toolkit_;
   Session& session_;
   Placement placement_;
   Gtk::Window window_;

@@ -1,6 +1,7 @@
 #pragma once
-// The native side of a form: a GTK window on X11 that paints the model, hosts the dialog
-// widgets, and turns the user's input into messages through the window's procedure chain.
+// The native side of a form with a border (the setup panel, the About box): a GTK window on
+// X11 that paints the model, hosts the dialog widgets, and turns the user's input into messages
+// through the window's procedure chain.
 
 #include <gtkmm.h>
 
@@ -11,10 +12,12 @@
 
 #include "forms/Form.h"
 #include "forms/Peer.h"
+#include "platform/linux/FormChanges.h"
 #include "platform/linux/FormPainter.h"
-#include "platform/linux/FormWidgets.h"
 #include "platform/linux/Session.h"
 #include "platform/linux/WindowProcs.h"
+#include "platform/linux/gtk/FormWidgets.h"
+#include "platform/linux/gtk/GtkToolkit.h"
 
 namespace linuxos {
 
@@ -27,11 +30,12 @@ class FormCanvas : public Gtk::Fixed {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
 };
 
-class FormWindow final : public forms::FormPeer {
+class FormWindow final : public forms::FormPeer, public OwnWindow {
  public:
-  FormWindow(Session& session, WindowProcs& procs, forms::TForm& form);
+  FormWindow(GtkToolkit& toolkit, Session& session, WindowProcs& procs, forms::TForm& form);
   ~FormWindow() override;
 
+  // forms::FormPeer
   platform::WindowHandle Handle() override;
   bool HandleAllocated() const override { return handle_ != 0; }
   void Show() override;
@@ -40,39 +44,22 @@ class FormWindow final : public forms::FormPeer {
   void Repaint(const forms::TControl& control,
                const std::optional<forms::TRect>& pictureArea) override;
 
-  GdkWindow* Gdk() const;
-  Gtk::Window& Widget() { return window_; }
-  // The full-screen saver window, on screen.
-  bool FullScreenMapped() const;
-  bool Mapped() const { return mapped_; }
-  void ApplyCursor();
-  // Makes the window a child of another program's X window (0: a top-level again); false
-  // when that window does not exist.
-  bool Reparent(platform::WindowHandle parent);
+  // OwnWindow
+  bool Mapped() const override { return mapped_; }
+  void SetVisible(bool visible) override { window_.set_visible(visible); }
+  void Present() override { window_.present(); }
+  void SetTaskbarHints(bool tool, bool above) override;
+  void ApplyCursor() override;
+  bool Reparent(platform::WindowHandle parent) override;
 
  private:
-  // What one control looked like at the last paint, to repaint only what changed.
-  struct Shown {
-    const forms::TControl* control;
-    forms::TRect rect;
-    std::string caption;
-    forms::TFont font;
-    forms::TColor color;
-    const void* picture;
-  };
-
+  GdkWindow* Gdk() const;
   void OwnProcedure(platform::TMessage& message);
   void ScheduleSync();
   void Sync();
-  void SizeLabels(forms::TWinControl& parent);
   void ApplyGeometry();
   void ApplyDecorations();
-  void InvalidateChanges();
-  void Snapshot(const forms::TWinControl& parent, int originX, int originY,
-                std::vector<Shown>& out) const;
   void Invalidate(const forms::TRect& r);
-  // Draws a rectangle of the form onto the window at once.
-  void PaintNow(const forms::TRect& r);
   bool FormPoint(GdkWindow* eventWindow, double x, double y, double rootX, double rootY,
                  int& formX, int& formY) const;
   void UpdateLinkCursor(int x, int y);
@@ -85,9 +72,9 @@ class FormWindow final : public forms::FormPeer {
   bool OnDelete(GdkEventAny* event);
   bool OnMap(GdkEventAny* event);
   bool OnUnmap(GdkEventAny* event);
-  bool OnVisibility(GdkEventVisibility* event);
   static gboolean OnDestroyEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
 
+  GtkToolkit& toolkit_;
   Session& session_;
   WindowProcs& procs_;
   forms::TForm& form_;
@@ -95,13 +82,11 @@ class FormWindow final : public forms::FormPeer {
   FormCanvas canvas_;
   FormPainter painter_;
   FormWidgets widgets_;
+  FormChanges changes_;
   platform::WindowHandle handle_ = 0;
   GdkWindow* foreignParent_ = nullptr;
   gulong destroyHandler_ = 0;
   sigc::connection syncIdle_;
-  std::vector<Shown> shown_;
-  forms::TRect shownForm_{-1, -1, -1, -1};
-  forms::TColor shownColor_ = 0;
   forms::TRect applied_{-1, -1, -1, -1};
   struct Decorations {
     std::string caption;

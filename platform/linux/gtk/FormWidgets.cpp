@@ -1,4 +1,4 @@
-#include "platform/linux/FormWidgets.h"
+#include "platform/linux/gtk/FormWidgets.h"
 
 #include <algorithm>
 

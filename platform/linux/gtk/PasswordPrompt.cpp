@@ -1,6 +1,9 @@
-#include "platform/linux/PasswordPrompt.h"
+#include "platform/linux/gtk/PasswordPrompt.h"
 
 #include "platform/linux/Fonts.h"
+
+// Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
+#include <gdk/gdkx.h>
 
 namespace linuxos {
 
@@ -10,9 +13,10 @@ constexpr unsigned kIdleTimeoutSeconds = 60;
 constexpr gunichar kBullet = 0x25CF;
 }  // namespace
 
-PasswordPrompt::PasswordPrompt(Session& session, Placement placement, const std::string& title,
-                               platform::WindowHandle owner)
-    : session_(session),
+PasswordPrompt::PasswordPrompt(GtkToolkit& toolkit, Session& session, Placement placement,
+                               const std::string& title, platform::WindowHandle owner)
+    : toolkit_(toolkit),
+      session_(session),
       placement_(placement),
       window_(placement == Placement::OverSaver ? Gtk::WINDOW_POPUP : Gtk::WINDOW_TOPLEVEL) {
   window_.set_title(DisplayText(title));
@@ -59,17 +63,17 @@ PasswordPrompt::PasswordPrompt(Session& session, Placement placement, const std:
   window_.signal_map_event().connect([this](GdkEventAny*) {
     if (placement_ == Placement::OverSaver && !grabbing_) {
       grabbing_ = true;
-      session_.PushPrompt(gtk_widget_get_window(GTK_WIDGET(window_.gobj())));
+      session_.PushPrompt(this);
     }
     return false;
   });
   if (owner && placement == Placement::Dialog) {
     // Owned by another program's window (the one named on the command line), when it exists.
-    XErrorTrap trap(session_.Gdk());
-    foreignOwner_ = session_.ForeignWindow(static_cast<XWindow>(owner));
+    GdkErrorTrap trap(toolkit_.Display());
+    foreignOwner_ = toolkit_.ForeignWindow(static_cast<XWindow>(owner));
     if (foreignOwner_) {
       gtk_widget_realize(GTK_WIDGET(window_.gobj()));
-      gdk_window_set_transient_for(gtk_widget_get_window(GTK_WIDGET(window_.gobj())), foreignOwner_);
+      gdk_window_set_transient_for(Gdk(), foreignOwner_);
     }
     trap.Pop();
   }
@@ -77,9 +81,30 @@ PasswordPrompt::PasswordPrompt(Session& session, Placement placement, const std:
 
 PasswordPrompt::~PasswordPrompt() {
   idleTimeout_.disconnect();
-  if (grabbing_) session_.PopPrompt(gtk_widget_get_window(GTK_WIDGET(window_.gobj())));
+  if (grabbing_) session_.PopPrompt(this);
   window_.hide();
   if (foreignOwner_) g_object_unref(foreignOwner_);
+}
+
+GdkWindow* PasswordPrompt::Gdk() const { return gtk_widget_get_window(GTK_WIDGET(window_.gobj())); }
+
+bool PasswordPrompt::Grab(bool blankCursor) {
+  GdkWindow* window = Gdk();
+  if (!window || !gdk_window_is_viewable(window)) return false;
+  GdkSeat* seat = gdk_display_get_default_seat(toolkit_.Display());
+  return gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE,
+                       blankCursor ? toolkit_.BlankCursor() : nullptr, nullptr, nullptr,
+                       nullptr) == GDK_GRAB_SUCCESS;
+}
+
+void PasswordPrompt::Ungrab() {
+  gdk_seat_ungrab(gdk_display_get_default_seat(toolkit_.Display()));
+  gdk_display_sync(toolkit_.Display());
+}
+
+XWindow PasswordPrompt::GrabWindow() const {
+  GdkWindow* window = Gdk();
+  return window ? gdk_x11_window_get_xid(window) : 0;
 }
 
 void PasswordPrompt::ShowOnScreen() {

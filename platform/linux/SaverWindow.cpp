@@ -1,0 +1,335 @@
+#include "platform/linux/SaverWindow.h"
+
+#include <pango/pangocairo.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "forms/Application.h"
+#include "platform/linux/FormMessages.h"
+#include "platform/linux/Timings.h"
+
+// Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace linuxos {
+
+namespace {
+constexpr long kEventMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | ExposureMask | StructureNotifyMask |
+                            VisibilityChangeMask;
+
+bool IsFullScreen(const forms::TForm& form) {
+  return form.BorderStyle() == forms::TFormBorderStyle::bsNone &&
+         form.WindowState() == forms::TWindowState::wsMaximized;
+}
+
+// The pixel of a model colour on a true-colour screen.
+unsigned long PixelOf(forms::TColor color) {
+  if (color & 0x80000000) color = Palette{}.face;
+  return (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
+}
+
+Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
+
+// The character a key gives, as the keyboard's layout and modifiers make it; 0 for keys that
+// give none (Shift, arrows, function keys). Characters beyond Latin-1 arrive as '?'.
+unsigned KeyCharacter(XKeyEvent& event) {
+  char text[8] = {};
+  KeySym keysym = NoSymbol;
+  const int length = XLookupString(&event, text, sizeof text, &keysym, nullptr);
+  if (length == 1) return static_cast<unsigned char>(text[0]);
+  const bool unicode = keysym >= 0x1000100 && keysym <= 0x110FFFF;
+  // Keysyms of other scripts (Latin-2 to Armenian) name characters too.
+  const bool otherScript = keysym >= 0x1A1 && keysym <= 0x14FF;
+  return unicode || otherScript ? '?' : 0;
+}
+}  // namespace
+
+SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& form)
+    : session_(session), procs_(procs), form_(form), fullScreen_(IsFullScreen(form)) {
+  pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+}
+
+SaverWindow::~SaverWindow() {
+  if (syncIdle_) g_source_remove(syncIdle_);
+  if (pango_) g_object_unref(pango_);
+  if (!handle_) return;
+  procs_.RemoveWindow(handle_);
+  session_.Unregister(handle_);
+  session_.Unlisten(handle_);
+  canvas_.reset();
+  if (!destroyed_) {
+    // A window whose parent is already gone answers with an error.
+    XErrorTrap trap(session_.X());
+    XDestroyWindow(session_.X(), handle_);
+  }
+  XFlush(session_.X());
+}
+
+platform::WindowHandle SaverWindow::Handle() {
+  if (handle_) return handle_;
+  Display* x = session_.X();
+  const forms::TRect bounds = form_.BoundsRect();
+  XSetWindowAttributes attributes{};
+  // The screen is covered the moment the window shows, before anything is painted.
+  attributes.background_pixel = PixelOf(form_.Color);
+  attributes.override_redirect = fullScreen_ ? True : False;
+  attributes.event_mask = kEventMask;
+  attributes.bit_gravity = NorthWestGravity;
+  const Window window = XCreateWindow(
+      x, session_.Root(), bounds.Left, bounds.Top, std::max(bounds.Width, 1),
+      std::max(bounds.Height, 1), 0, CopyFromParent, InputOutput, CopyFromParent,
+      CWBackPixel | CWOverrideRedirect | CWEventMask | CWBitGravity, &attributes);
+  handle_ = static_cast<platform::WindowHandle>(window);
+  applied_ = bounds;
+
+  XClassHint classHint{const_cast<char*>("tobble-screensaver"),
+                       const_cast<char*>("Tobble-screensaver")};
+  XSetClassHint(x, window, &classHint);
+  Atom deleteWindow = Intern(x, "WM_DELETE_WINDOW");
+  XSetWMProtocols(x, window, &deleteWindow, 1);
+  const long pid = getpid();
+  XChangeProperty(x, window, Intern(x, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  if (!fullScreen_) {
+    // A window manager draws no frame around it (flags: decorations; decorations: none).
+    const long motifHints[5] = {2, 0, 0, 0, 0};
+    const Atom motif = Intern(x, "_MOTIF_WM_HINTS");
+    XChangeProperty(x, window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motifHints), 5);
+  }
+  canvas_ = std::make_unique<XCanvas>(x, window);
+  session_.Listen(window, [this](XEvent& event) { OnEvent(event); });
+  procs_.AddWindow(handle_, [this](platform::TMessage& m) { OwnProcedure(m); });
+  session_.Register(handle_, this);
+  ApplyDecorations();
+  return handle_;
+}
+
+GrabHolder* SaverWindow::FullScreenHolder() {
+  return mapped_ && IsFullScreen(form_) ? this : nullptr;
+}
+
+void SaverWindow::Show() {
+  Handle();
+  Sync();
+  XMapRaised(session_.X(), handle_);
+  XFlush(session_.X());
+}
+
+void SaverWindow::Hide() {
+  if (!handle_) return;
+  Display* x = session_.X();
+  XWithdrawWindow(x, handle_, DefaultScreen(x));
+  XFlush(x);
+}
+
+void SaverWindow::SetVisible(bool visible) {
+  if (visible)
+    Show();
+  else
+    Hide();
+}
+
+void SaverWindow::Present() {
+  if (!handle_) return;
+  XRaiseWindow(session_.X(), handle_);
+  XFlush(session_.X());
+}
+
+void SaverWindow::SetTaskbarHints(bool tool, bool above) {
+  session_.SetTaskbarState(Handle(), tool, above);
+}
+
+void SaverWindow::Changed() {
+  if (syncIdle_) return;
+  // Before anything else that is idle, so that a change and its paint come together.
+  syncIdle_ = g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer self) -> gboolean {
+        auto* window = static_cast<SaverWindow*>(self);
+        window->syncIdle_ = 0;
+        window->Sync();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void SaverWindow::Sync() {
+  if (syncIdle_) g_source_remove(syncIdle_);
+  syncIdle_ = 0;
+  FormPainter::SizeLabels(pango_, form_);
+  ApplyGeometry();
+  ApplyDecorations();
+  PaintNow(changes_.Damage(form_));
+}
+
+void SaverWindow::ApplyGeometry() {
+  const forms::TRect bounds = form_.BoundsRect();
+  if (!handle_ || bounds == applied_) return;
+  applied_ = bounds;
+  Display* x = session_.X();
+  const int w = std::max(bounds.Width, 1), h = std::max(bounds.Height, 1);
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize | PMinSize | PMaxSize;
+  hints.x = bounds.Left, hints.y = bounds.Top, hints.width = w, hints.height = h;
+  hints.min_width = hints.max_width = w;
+  hints.min_height = hints.max_height = h;
+  XSetWMNormalHints(x, handle_, &hints);
+  XMoveResizeWindow(x, handle_, bounds.Left, bounds.Top, w, h);
+}
+
+void SaverWindow::ApplyDecorations() {
+  if (!handle_ || appliedCaption_ == form_.Caption()) return;
+  appliedCaption_ = form_.Caption();
+  session_.SetWindowName(handle_, form_.Caption());
+}
+
+void SaverWindow::PaintNow(const forms::TRect& r) {
+  if (!mapped_ || r.Width <= 0 || r.Height <= 0) return;  // the window's exposure paints it
+  // Only what lies on the window, which is as large as the form.
+  const int x1 = std::max(r.Left, 0), y1 = std::max(r.Top, 0);
+  const int x2 = std::min(r.Left + r.Width, form_.Width());
+  const int y2 = std::min(r.Top + r.Height, form_.Height());
+  if (x2 <= x1 || y2 <= y1) return;
+  canvas_->Put(forms::TRect{x1, y1, x2 - x1, y2 - y1},
+               [this](cairo_t* cr) { painter_.Paint(cr, form_); });
+  Timings::Get().FramePainted();
+}
+
+void SaverWindow::Repaint(const forms::TControl& control,
+                          const std::optional<forms::TRect>& pictureArea) {
+  auto* image = dynamic_cast<const forms::TImage*>(&control);
+  if (image && pictureArea) {
+    painter_.PictureChanged(*image, *pictureArea);
+    Timings::Get().PictureStep(control, *pictureArea);
+    PaintNow(FormPainter::ScreenRectOf(*image, *pictureArea));
+    return;
+  }
+  PaintNow(forms::TRect{control.FormLeft(), control.FormTop(), control.Width(), control.Height()});
+}
+
+void SaverWindow::ApplyCursor() {
+  if (!handle_) return;
+  if (session_.CursorHidden())
+    XDefineCursor(session_.X(), handle_, session_.BlankCursor());
+  else
+    XUndefineCursor(session_.X(), handle_);
+  XFlush(session_.X());
+}
+
+bool SaverWindow::Reparent(platform::WindowHandle parent) {
+  Handle();
+  Display* x = session_.X();
+  {
+    XErrorTrap trap(x);
+    if (parent) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(x, static_cast<Window>(parent), &attributes)) return false;
+    }
+    XReparentWindow(x, handle_, parent ? static_cast<Window>(parent) : session_.Root(), 0, 0);
+    if (trap.Pop() != 0) return false;
+  }
+  foreignParent_ = static_cast<XWindow>(parent);
+  // The parent belongs to another program and may go away at any moment; X then reports an
+  // error for whatever we were drawing or asking about our window, which must not end the
+  // program: it ends cleanly once it learns that its window is gone.
+  if (parent) session_.IgnoreXErrors();
+  applied_ = forms::TRect{-1, -1, -1, -1};
+  ApplyGeometry();
+  return true;
+}
+
+bool SaverWindow::Grab(bool blankCursor) {
+  if (!mapped_) return false;
+  Display* x = session_.X();
+  const bool keyboard = XGrabKeyboard(x, handle_, False, GrabModeAsync, GrabModeAsync,
+                                      CurrentTime) == GrabSuccess;
+  const bool pointer =
+      keyboard && XGrabPointer(x, handle_, False,
+                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                               GrabModeAsync, GrabModeAsync, None,
+                               blankCursor ? session_.BlankCursor() : None,
+                               CurrentTime) == GrabSuccess;
+  if (pointer) return true;
+  Ungrab();
+  return false;
+}
+
+void SaverWindow::Ungrab() {
+  Display* x = session_.X();
+  XUngrabPointer(x, CurrentTime);
+  XUngrabKeyboard(x, CurrentTime);
+  // Before anyone grabs on another connection (a prompt of the toolkit's).
+  XSync(x, False);
+}
+
+// ---- Input: every event becomes a message through the window's procedure chain ----
+
+void SaverWindow::OnEvent(XEvent& event) {
+  switch (event.type) {
+    case KeyPress:
+      OnKey(event);
+      break;
+    case MotionNotify:
+      if (session_.InputEnabled(handle_))
+        procs_.Send(handle_, WM_MOUSEMOVE, 0, PointParam(event.xmotion.x, event.xmotion.y));
+      break;
+    case ButtonRelease:
+      if (event.xbutton.button == Button1 && session_.InputEnabled(handle_))
+        procs_.Send(handle_, WM_LBUTTONUP, 0, PointParam(event.xbutton.x, event.xbutton.y));
+      break;
+    case ClientMessage:
+      if (static_cast<Atom>(event.xclient.data.l[0]) == Intern(session_.X(), "WM_DELETE_WINDOW"))
+        procs_.Send(handle_, platform::WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case Expose:
+      exposed_ = Union(exposed_, forms::TRect{event.xexpose.x, event.xexpose.y,
+                                              event.xexpose.width, event.xexpose.height});
+      if (event.xexpose.count == 0) {
+        PaintNow(exposed_);
+        exposed_ = forms::TRect{};
+      }
+      break;
+    case MapNotify:
+      mapped_ = true;
+      session_.UpdateGrab();
+      break;
+    case UnmapNotify:
+      mapped_ = false;
+      session_.UpdateGrab();
+      break;
+    case VisibilityNotify:
+      // Stay-on-top without a window manager: whoever covers us is covered again, except a
+      // prompt of our own shown over the saver.
+      if (form_.FormStyle() == forms::TFormStyle::fsStayOnTop &&
+          event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp() &&
+          !foreignParent_)
+        Present();
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window != static_cast<Window>(handle_)) break;
+      destroyed_ = true;
+      mapped_ = false;
+      // Only a preview loses its window this way; the preview ends with the window it lived in.
+      if (foreignParent_ && forms::Application) forms::Application->Terminate();
+      break;
+    default:
+      break;
+  }
+}
+
+void SaverWindow::OnKey(XEvent& event) {
+  if (!session_.InputEnabled(handle_)) return;
+  const unsigned c = KeyCharacter(event.xkey);
+  if (c) procs_.Send(handle_, WM_CHAR, c, 0);
+}
+
+void SaverWindow::OwnProcedure(platform::TMessage& message) {
+  HandleFormMessage(form_, procs_, handle_, message);
+}
+
+}  // namespace linuxos

@@ -1,0 +1,81 @@
+#pragma once
+// The native side of a borderless form, which is what the saver's form is in every mode that
+// shows the slideshow (full screen, preview, hosted): a plain X window of our own connection,
+// painted from the model with cairo and Pango. No toolkit starts for it. Input becomes messages
+// through the window's procedure chain, as in every form window.
+
+#include <pango/pango.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "forms/Form.h"
+#include "forms/Peer.h"
+#include "platform/linux/FormChanges.h"
+#include "platform/linux/FormPainter.h"
+#include "platform/linux/Session.h"
+#include "platform/linux/WindowProcs.h"
+#include "platform/linux/XCanvas.h"
+
+namespace linuxos {
+
+class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabHolder {
+ public:
+  SaverWindow(Session& session, WindowProcs& procs, forms::TForm& form);
+  ~SaverWindow() override;
+
+  // forms::FormPeer
+  platform::WindowHandle Handle() override;
+  bool HandleAllocated() const override { return handle_ != 0; }
+  void Show() override;
+  void Hide() override;
+  void Changed() override;
+  void Repaint(const forms::TControl& control,
+               const std::optional<forms::TRect>& pictureArea) override;
+
+  // OwnWindow
+  bool Mapped() const override { return mapped_; }
+  GrabHolder* FullScreenHolder() override;
+  void SetVisible(bool visible) override;
+  void Present() override;
+  void SetTaskbarHints(bool tool, bool above) override;
+  void ApplyCursor() override;
+  bool Reparent(platform::WindowHandle parent) override;
+
+  // GrabHolder
+  bool Grab(bool blankCursor) override;
+  void Ungrab() override;
+  XWindow GrabWindow() const override { return handle_; }
+
+ private:
+  void OnEvent(union _XEvent& event);
+  void OnKey(union _XEvent& event);
+  void OwnProcedure(platform::TMessage& message);
+  void Sync();
+  void ApplyGeometry();
+  void ApplyDecorations();
+  // Paints a rectangle of the form onto the window at once.
+  void PaintNow(const forms::TRect& r);
+
+  Session& session_;
+  WindowProcs& procs_;
+  forms::TForm& form_;
+  // Without a window manager only an override-redirect window can cover the screen and stay
+  // put; the kind is fixed when the window is made.
+  bool fullScreen_;
+  FormPainter painter_{Palette{}};
+  FormChanges changes_;
+  PangoContext* pango_ = nullptr;
+  std::unique_ptr<XCanvas> canvas_;
+  platform::WindowHandle handle_ = 0;
+  XWindow foreignParent_ = 0;
+  guint syncIdle_ = 0;
+  forms::TRect applied_{-1, -1, -1, -1};
+  std::optional<std::string> appliedCaption_;
+  forms::TRect exposed_;
+  bool mapped_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace linuxos

@@ -1,0 +1,53 @@
+#pragma once
+// The dialogs' toolkit (GTK 3 with gtkmm). It lives in a module of its own, loaded and started
+// the first time a dialog is needed: the bare saver never maps the toolkit's libraries.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "forms/Peer.h"
+#include "platform/Platform.h"
+#include "platform/linux/Secret.h"
+
+namespace linuxos {
+
+class Session;
+class WindowProcs;
+
+// The dialog through which PAM asks for passwords.
+class Prompt {
+ public:
+  enum class Placement { OverSaver, Dialog };
+  virtual ~Prompt() = default;
+  // Shows the question and waits for the answer; nullopt when the user cancels or leaves the
+  // prompt alone for a minute.
+  virtual std::optional<Secret> Ask(const std::string& question, bool hidden) = 0;
+  // A text shown below the question until the next one.
+  virtual void Tell(const std::string& text) = 0;
+  // Shows a closing text with an OK button and waits until it is closed.
+  virtual void Conclude(const std::string& text) = 0;
+};
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+  // The native side of a form with a border: a dialog window with the toolkit's widgets.
+  virtual std::unique_ptr<forms::FormPeer> CreateDialog(forms::TForm& form, WindowProcs& procs) = 0;
+  virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+  // Over the running saver a prompt takes the saver's grab while it is up; as a dialog it is
+  // owned by another program's window when `owner` names one.
+  virtual std::unique_ptr<Prompt> CreatePrompt(Prompt::Placement placement,
+                                               const std::string& title,
+                                               platform::WindowHandle owner) = 0;
+};
+
+// The module's entry point.
+using CreateToolkitFunction = Toolkit* (*)(Session& session);
+inline constexpr const char* kCreateToolkitSymbol = "tobble_create_toolkit";
+
+// Loads the module from beside the program, or from ../lib/tobble-screensaver/ where it is
+// installed; ends the program with a message when it cannot.
+std::unique_ptr<Toolkit> LoadToolkit(Session& session);
+
+}  // namespace linuxos

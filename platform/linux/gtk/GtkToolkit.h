@@ -1,0 +1,47 @@
+#pragma once
+// GTK 3 started on its own X connection beside ours, sharing GLib's main context with it.
+
+#include <gtkmm.h>
+
+#include "platform/linux/Session.h"
+#include "platform/linux/Toolkit.h"
+
+namespace linuxos {
+
+// Traps X errors on the toolkit's connection, as XErrorTrap does on ours.
+class GdkErrorTrap {
+ public:
+  explicit GdkErrorTrap(GdkDisplay* display);
+  ~GdkErrorTrap();
+  GdkErrorTrap(const GdkErrorTrap&) = delete;
+  GdkErrorTrap& operator=(const GdkErrorTrap&) = delete;
+  int Pop();
+
+ private:
+  GdkDisplay* display_;
+  bool popped_ = false;
+};
+
+class GtkToolkit final : public Toolkit {
+ public:
+  explicit GtkToolkit(Session& session);
+  ~GtkToolkit() override;
+
+  std::unique_ptr<forms::FormPeer> CreateDialog(forms::TForm& form, WindowProcs& procs) override;
+  void MessageBox(const std::string& text, const std::string& caption) override;
+  std::unique_ptr<Prompt> CreatePrompt(Prompt::Placement placement, const std::string& title,
+                                       platform::WindowHandle owner) override;
+
+  GdkDisplay* Display() const { return display_; }
+  GdkCursor* BlankCursor() const { return blankCursor_; }
+  // Another program's window by number; nullptr when there is none (call inside a trap).
+  GdkWindow* ForeignWindow(XWindow window) const;
+  static XWindow XidOf(GdkWindow* window);
+
+ private:
+  Session& session_;
+  GdkDisplay* display_ = nullptr;
+  GdkCursor* blankCursor_ = nullptr;
+};
+
+}  // namespace linuxos
