@@ -48,5 +48,12 @@ test-windows: windows
 run-windows: windows
 	@scripts/run-windows
 
-bench: build-linux
+# The core kernels against their floors, then the whole program side by side with its peers
+# (our Linux build, our 64-bit .scr under Wine, Debian's xscreensaver hacks), each on its own
+# Xvfb. BENCH_ROUNDS and BENCH_SECONDS shorten a run.
+BENCH_ROUNDS ?= 3
+BENCH_SECONDS ?= 60
+bench: windows build-linux
+	@scripts/install-deps bench
 	@build/linux/tools/bench/tobble-bench
+	@tools/bench/side-by-side --rounds $(BENCH_ROUNDS) --seconds $(BENCH_SECONDS)

@@ -159,7 +159,11 @@ void WindowSystem::Sleep(unsigned ms) {
     ::SetTimer(utility_, kResolutionTimer, kResolutionHoldMs, nullptr);
   }
   sleptSinceCheck_ = true;
-  ::Sleep(ms);
+  // A wait that dispatches nothing, where Sleep would do: under Wine a window's painting
+  // reaches the screen only when the thread waits or finds its queue empty (a paint alone
+  // reaches it at most every 50 ms), so with Sleep only the steps followed by a dispatch of
+  // pending messages were ever seen. Waiting for no message type returns after `ms` as Sleep.
+  ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, 0);
 }
 
 std::int64_t WindowSystem::MonotonicMicroseconds() {
