@@ -41,8 +41,8 @@ def test_the_form_becomes_a_152_by_112_child_and_ends_with_its_parent(xserver, l
     geometry = child.get_geometry()
     assert (geometry.x, geometry.y, geometry.width, geometry.height) == (0, 0, 152, 112)
     # The slideshow runs inside: the title card is drawn in it.
-    shot = xserver.screenshot(50, 50, 152, 112)
-    assert shot.convert("L").getextrema()[1] > 100
+    wait_until(lambda: xserver.screenshot(50, 50, 152, 112).convert("L").getextrema()[1] > 100,
+               5, "the title card to be drawn in it")
 
     host.destroy()
     xserver.x.sync()
