@@ -64,6 +64,7 @@ bool AnyLit(Display* x, Window root, const XRectangle& area) {
 
 struct Wipe {
   char orientation = 0;  // 'r' rows (a horizontal band), 'c' columns
+  int position = 0;      // of the last band across its movement
   int updates = 0;
   double firstMs = 0, lastMs = 0;
 };
@@ -178,7 +179,11 @@ int main(int argc, char** argv) {
     if (area.height <= kBandThickness && area.width >= kBandLength) orientation = 'r';
     if (area.width <= kBandThickness && area.height >= kBandLength) orientation = 'c';
     if (!orientation) continue;
-    if (wipe.updates && (orientation != wipe.orientation || now - wipe.lastMs > kWipeGapMs)) {
+    const int position = orientation == 'r' ? area.y : area.x;
+    // A band that jumps starts another wipe (two wipes one after the other, one each way).
+    const bool jumped = std::abs(position - wipe.position) > 2 * kBandThickness;
+    if (wipe.updates &&
+        (orientation != wipe.orientation || now - wipe.lastMs > kWipeGapMs || jumped)) {
       Report(wipe);
       wipe = Wipe{};
     }
@@ -188,6 +193,7 @@ int main(int argc, char** argv) {
     }
     ++wipe.updates;
     wipe.lastMs = now;
+    wipe.position = position;
   }
   Report(wipe);
   std::vector<pid_t> tagged;
