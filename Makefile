@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= 2
 BUILD_LINUX := cmake --build --preset linux -j$(JOBS)
 
-.PHONY: run run-windows install test test-linux test-asan test-windows windows bench deps build-linux
+.PHONY: x86 x64 run run-windows install test test-linux test-asan test-windows windows bench deps build-linux
 
 deps:
 	@scripts/install-deps
@@ -38,15 +38,20 @@ windows: deps
 	@cmake --preset windows-x86 >/dev/null && cmake --build --preset windows-x86 -j$(JOBS)
 	@cmake --preset windows-x64 >/dev/null && cmake --build --preset windows-x64 -j$(JOBS)
 
-# The 64-bit program under wine64 on Xvfb; the 32-bit one's tests skip where the kernel cannot
-# run 32-bit programs.
+# Both programs under Wine on Xvfb; the 32-bit one's tests skip where the kernel cannot run
+# 32-bit programs.
 test-windows: windows
 	@ctest --preset windows-x86
 	@ctest --preset windows-x64
 
-# The 64-bit saver full screen under Wine, on $DISPLAY or on Xvfb with screenshots.
+# The saver full screen under Wine, on $DISPLAY or on Xvfb with screenshots: 64-bit, or 32-bit
+# with `make run-windows x86` where the kernel runs 32-bit programs.
 run-windows: windows
-	@scripts/run-windows
+	@scripts/run-windows $(filter x86 x64,$(MAKECMDGOALS))
+
+# The architecture named after run-windows is an argument, not something to build.
+x86 x64:
+	@:
 
 # The core kernels against their floors, then the whole program side by side with its peers
 # (our Linux build, our 64-bit .scr under Wine, Debian's xscreensaver hacks), each on its own

@@ -31,7 +31,8 @@ TAboutBox::TAboutBox(forms::TComponent* owner) : TForm(owner) {
   Name = "AboutBox";
   SetCaption("About Tobble screen saver");
   SetBorderStyle(forms::TFormBorderStyle::bsDialog);
-  SetBounds(0, 0, 336, 209);
+  SetClientWidth(336);
+  SetClientHeight(209);
   Position = forms::TPosition::poScreenCenter;
   SetFont(PanelFont(11, false));
 

@@ -141,11 +141,11 @@ void TWinControl::ScaleBy(int m, int d) {
 }
 
 void TWinControl::Realign() {
-  int bottom = Height();
+  int bottom = ClientHeight();
   for (TControl* c : controls_) {
     if (c->align_ != TAlign::alBottom || !c->visible_) continue;
     bottom -= c->bounds_.Height;
-    c->bounds_ = TRect{0, bottom, Width(), c->bounds_.Height};
+    c->bounds_ = TRect{0, bottom, ClientWidth(), c->bounds_.Height};
   }
   Changed();
 }

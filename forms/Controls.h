@@ -126,8 +126,9 @@ class TWinControl : public TControl {
   using TControl::TControl;
   ~TWinControl() override;
   const std::vector<TControl*>& Controls() const { return controls_; }
-  int ClientWidth() const { return Width(); }
-  int ClientHeight() const { return Height(); }
+  // The inside, where the controls lie; a form's frame takes the rest of its bounds.
+  virtual int ClientWidth() const { return Width(); }
+  virtual int ClientHeight() const { return Height(); }
   void SetBounds(int left, int top, int width, int height) override;
   void ScaleBy(int m, int d) override;
   // Stacks the bottom-aligned children from the bottom edge up, full width.

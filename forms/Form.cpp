@@ -51,8 +51,9 @@ void TForm::FinishCreation() {
   const int textHeight = windows.FormFontTextHeight();
   if (textHeight > 0 && textHeight != kDesignFontTextHeight) {
     ScaleBy(textHeight, kDesignFontTextHeight);
-    SetBounds(Left(), Top(), MulDiv(Width(), textHeight, kDesignFontTextHeight),
-              MulDiv(Height(), textHeight, kDesignFontTextHeight));
+    // The design sizes the inside; the frame keeps the size the system gives it.
+    SetClientWidth(MulDiv(ClientWidth(), textHeight, kDesignFontTextHeight));
+    SetClientHeight(MulDiv(ClientHeight(), textHeight, kDesignFontTextHeight));
   }
   LoadComponents();
   if (OnCreate) {
@@ -94,7 +95,19 @@ void TForm::SetWindowState(TWindowState state) {
 void TForm::SetBorderStyle(TFormBorderStyle style) {
   borderStyle_ = style;
   ControlChanged();
+  // Another frame leaves another inside for the controls that follow the edges.
+  Realign();
 }
+
+platform::FrameSize TForm::Frame() const { return platform::Services().Windows().FormFrame(*this); }
+
+int TForm::ClientWidth() const { return std::max(Width() - Frame().Width, 0); }
+
+int TForm::ClientHeight() const { return std::max(Height() - Frame().Height, 0); }
+
+void TForm::SetClientWidth(int w) { SetWidth(w + Frame().Width); }
+
+void TForm::SetClientHeight(int h) { SetHeight(h + Frame().Height); }
 
 void TForm::SetFormStyle(TFormStyle style) {
   formStyle_ = style;

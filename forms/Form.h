@@ -1,7 +1,7 @@
 #pragma once
 // Forms: top-level windows built from controls, with the create, show, close and input events
-// of the program's forms. The model keeps client size equal to the form's size; any frame the
-// platform draws lies outside it.
+// of the program's forms. A form's bounds are its window's outer bounds; its client area is what
+// the window's frame leaves inside them.
 
 #include <functional>
 #include <memory>
@@ -32,8 +32,11 @@ class TForm : public TWinControl {
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle style);
   TPosition Position = TPosition::poDesigned;
-  void SetClientWidth(int w) { SetWidth(w); }
-  void SetClientHeight(int h) { SetHeight(h); }
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  // Sizes the window so that its inside has this size, with the frame it has now.
+  void SetClientWidth(int w);
+  void SetClientHeight(int h);
   // Scales every control and the form's font by m / d; the form keeps its own bounds.
   void ScaleBy(int m, int d) override;
 
@@ -61,7 +64,7 @@ class TForm : public TWinControl {
 
   platform::WindowHandle Handle();
   bool HandleAllocated() const;
-  FormPeer* Peer() { return peer_.get(); }
+  FormPeer* Peer() const { return peer_.get(); }
 
   // Input from the platform.
   void KeyPress(char key);
@@ -76,6 +79,7 @@ class TForm : public TWinControl {
 
  private:
   void LoadComponents();
+  platform::FrameSize Frame() const;
   FormPeer& EnsurePeer();
   TBitBtn* DialogButton(bool defaultButton);
 

@@ -83,6 +83,12 @@ class WindowProcService {
   virtual bool IsWindow(WindowHandle window) = 0;
 };
 
+// What a window's frame (border, title bar) adds to its client area, in pixels.
+struct FrameSize {
+  int Width = 0;
+  int Height = 0;
+};
+
 // Timers, the message loop and everything on screen that belongs to this process.
 class WindowSystem {
  public:
@@ -108,6 +114,9 @@ class WindowSystem {
 
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
+  // The frame of the form's window as its styles are now; before the window exists, the frame
+  // its border style will give it.
+  virtual FrameSize FormFrame(const forms::TForm& form) = 0;
   // Height in pixels of the form font's text on this screen (13 at 96 pixels per inch).
   virtual int FormFontTextHeight() = 0;
 };

@@ -75,7 +75,9 @@ Tfmmain::Tfmmain(forms::TComponent* owner) : TForm(owner) {
   SetCaption("Tobble screen saver");
   SetBorderStyle(forms::TFormBorderStyle::bsNone);
   Color = forms::clBlack;
-  SetBounds(289, 329, 711, 536);
+  SetBounds(289, 329, 0, 0);
+  SetClientWidth(711);
+  SetClientHeight(536);
   SetFont(TFont{"MS Sans Serif", 11, false, false, forms::clWindowText});
   DesignVisible = true;
   BuildCaptionStack();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/Form.h"
 #include "forms/Peer.h"
 #include "platform/Platform.h"
 
@@ -55,6 +56,8 @@ class HeadlessPlatform final : public platform::Platform,
   std::vector<std::string> arguments;
   int screenWidth = 1024, screenHeight = 768;
   int formFontTextHeight = 13;
+  // The frame each border style gives a window; none unless a test sets one.
+  std::map<forms::TFormBorderStyle, platform::FrameSize> frames;
   // A window of another program; `handle` 0 picks the next free number.
   platform::WindowHandle AddWindow(const std::string& caption, platform::WindowHandle handle = 0,
                                    std::uint32_t style = 0, std::uint32_t exStyle = 0);
@@ -169,6 +172,7 @@ class HeadlessPlatform final : public platform::Platform,
   int ScreenWidth() override { return screenWidth; }
   int ScreenHeight() override { return screenHeight; }
   int FormFontTextHeight() override { return formFontTextHeight; }
+  platform::FrameSize FormFrame(const forms::TForm& form) override;
   // Registry
   bool KeyExists(const std::string& key) override;
   void CreateKey(const std::string& key) override;

@@ -53,6 +53,11 @@ platform::WindowHandle HeadlessPlatform::NewFormWindow(forms::TForm& form) {
   return handle;
 }
 
+platform::FrameSize HeadlessPlatform::FormFrame(const forms::TForm& form) {
+  const auto frame = frames.find(form.BorderStyle());
+  return frame == frames.end() ? platform::FrameSize{} : frame->second;
+}
+
 void HeadlessPlatform::RecordPaint(const forms::TControl& control,
                                    const std::optional<forms::TRect>& area) {
   paints.push_back(Paint{control.Name, area, nowMs});

@@ -34,6 +34,8 @@ class WindowSystem final : public platform::WindowSystem {
   int ScreenWidth() override;
   int ScreenHeight() override;
   int FormFontTextHeight() override;
+  // X windows carry no frame of their own: a window manager's decorations lie outside them.
+  platform::FrameSize FormFrame(const forms::TForm&) override { return {}; }
 
  private:
   struct Timer {

@@ -37,13 +37,6 @@ HWND WindowOf(forms::TForm* form) {
   return form && form->HandleAllocated() ? reinterpret_cast<HWND>(form->Handle()) : nullptr;
 }
 
-// The outer size of a window whose client area has the model's size.
-SIZE OuterSize(HWND window, int width, int height) {
-  RECT outer{0, 0, width, height};
-  ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrA(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(::GetWindowLongPtrA(window, GWL_EXSTYLE)));
-  return SIZE{outer.right - outer.left, outer.bottom - outer.top};
-}
 }  // namespace
 
 FormWindow::FormWindow(WindowSystem& system, forms::TForm& form)
@@ -89,15 +82,30 @@ void FormWindow::Create() {
   const DWORD style = FrameStyle(form_.BorderStyle()) | WS_CLIPCHILDREN;
   DWORD exStyle = FrameExStyle(form_.BorderStyle());
   if (form_.FormStyle() == forms::TFormStyle::fsStayOnTop) exStyle |= WS_EX_TOPMOST;
-  RECT outer{0, 0, form_.Width(), form_.Height()};
-  ::AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-  // WM_NCCREATE stores this object with the window and sets window_.
+  // The model's bounds are the window's outer bounds. WM_NCCREATE stores this object with the
+  // window and sets window_.
   ::CreateWindowExA(exStyle, kFormClass, form_.Caption().c_str(), style, form_.Left(), form_.Top(),
-                    outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                    ::GetModuleHandleA(nullptr), this);
+                    form_.Width(), form_.Height(), nullptr, nullptr, ::GetModuleHandleA(nullptr),
+                    this);
   if (!window_) return;
   applied_ = Applied{form_.BorderStyle(), form_.FormStyle(), form_.BoundsRect(), form_.Caption()};
   Sync();
+}
+
+platform::FrameSize FormWindow::FrameOf(const forms::TForm& form) {
+  DWORD style = 0, exStyle = 0;
+  const auto* peer = dynamic_cast<const FormWindow*>(form.Peer());
+  if (peer && peer->window_) {
+    // Another component may have given the window other styles (a preview takes its parent's).
+    style = static_cast<DWORD>(::GetWindowLongPtrA(peer->window_, GWL_STYLE));
+    exStyle = static_cast<DWORD>(::GetWindowLongPtrA(peer->window_, GWL_EXSTYLE));
+  } else {
+    style = FrameStyle(form.BorderStyle());
+    exStyle = FrameExStyle(form.BorderStyle());
+  }
+  RECT outer{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  return platform::FrameSize{outer.right - outer.left, outer.bottom - outer.top};
 }
 
 bool FormWindow::IsChild() const {
@@ -154,15 +162,14 @@ void FormWindow::SyncFrame() {
   if (wanted.caption != applied_.caption) ::SetWindowTextA(window_, wanted.caption.c_str());
   if ((frameChanged || layerChanged || !(wanted.bounds == applied_.bounds)) &&
       !::IsIconic(window_)) {
-    const SIZE outer = OuterSize(window_, wanted.bounds.Width, wanted.bounds.Height);
     HWND after = nullptr;
     UINT flags = SWP_NOACTIVATE | (frameChanged ? SWP_FRAMECHANGED : 0);
     if (layerChanged)
       after = wanted.style == forms::TFormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
     else
       flags |= SWP_NOZORDER;
-    ::SetWindowPos(window_, after, wanted.bounds.Left, wanted.bounds.Top, outer.cx, outer.cy,
-                   flags);
+    ::SetWindowPos(window_, after, wanted.bounds.Left, wanted.bounds.Top, wanted.bounds.Width,
+                   wanted.bounds.Height, flags);
   }
   applied_ = wanted;
 }

@@ -46,6 +46,8 @@ class FormWindow final : public forms::FormPeer {
                const std::optional<forms::TRect>& pictureArea) override;
 
   static void RegisterWindowClass();
+  // What the frame of the form's window adds to its client area (see WindowSystem::FormFrame).
+  static platform::FrameSize FrameOf(const forms::TForm& form);
   // The form window of this process that `window` is or lies in, or nullptr.
   static FormWindow* OwningForm(HWND window);
   HWND Window() const { return window_; }

@@ -186,6 +186,10 @@ void WindowSystem::MessageBox(const std::string& text, const std::string& captio
 int WindowSystem::ScreenWidth() { return ::GetSystemMetrics(SM_CXSCREEN); }
 int WindowSystem::ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
 
+platform::FrameSize WindowSystem::FormFrame(const forms::TForm& form) {
+  return FormWindow::FrameOf(form);
+}
+
 int WindowSystem::FormFontTextHeight() {
   const WindowDc screen(nullptr);
   return ::MulDiv(kDesignTextHeight, ::GetDeviceCaps(screen.Get(), LOGPIXELSY), 96);

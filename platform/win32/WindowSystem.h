@@ -33,6 +33,7 @@ class WindowSystem final : public platform::WindowSystem {
   int ScreenWidth() override;
   int ScreenHeight() override;
   int FormFontTextHeight() override;
+  platform::FrameSize FormFrame(const forms::TForm& form) override;
 
   const std::string& Title() const { return title_; }
   Gdi& Graphics() { return gdi_; }

@@ -149,10 +149,8 @@ class Wine:
     def __init__(self, settings, display):
         self.settings = settings
         self.drive_c = settings.prefix / "drive_c"
-        if settings.arch == "win64":
-            self.loader = shutil.which("wine64") or "/usr/lib/wine/wine64"
-        else:
-            self.loader = "wine"
+        # The loader run-e2e found for this architecture (scripts/wine-loader).
+        self.loader = os.environ["TOBBLE_WINE_LOADER"]
         self.env = {**os.environ, "WINEPREFIX": str(settings.prefix), "WINEDEBUG": "-all",
                     "WINEDLLOVERRIDES": "mscoree,mshtml=", "DISPLAY": display}
 

@@ -139,6 +139,52 @@ TEST_F(FormModel, ScreenFontOtherThan13PixelsScalesTheFormOnceAtLoad) {
   EXPECT_EQ(form->bottom->Top(), 369 - 37);
 }
 
+TEST_F(FormModel, BoundsAreOuterBoundsAndTheClientAreaIsWhatTheFrameLeaves) {
+  using forms::TFormBorderStyle;
+  os.frames = {{TFormBorderStyle::bsSizeable, {16, 39}},
+               {TFormBorderStyle::bsSingle, {6, 29}},
+               {TFormBorderStyle::bsDialog, {6, 25}}};
+  TestForm* form = nullptr;
+  app.CreateForm(form);
+  const struct {
+    TFormBorderStyle style;
+    int frameWidth, frameHeight;
+  } cases[] = {{TFormBorderStyle::bsSizeable, 16, 39},
+               {TFormBorderStyle::bsSingle, 6, 29},
+               {TFormBorderStyle::bsDialog, 6, 25},
+               {TFormBorderStyle::bsNone, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    form->SetBorderStyle(c.style);
+    form->SetBounds(10, 20, 400, 300);
+    EXPECT_EQ(form->ClientWidth(), 400 - c.frameWidth);
+    EXPECT_EQ(form->ClientHeight(), 300 - c.frameHeight);
+    // The controls that follow the edges follow the inside.
+    EXPECT_EQ(form->bottom->BoundsRect(),
+              (forms::TRect{0, 270 - c.frameHeight, 400 - c.frameWidth, 30}));
+    form->SetClientWidth(200);
+    form->SetClientHeight(100);
+    EXPECT_EQ(form->BoundsRect(), (forms::TRect{10, 20, 200 + c.frameWidth, 100 + c.frameHeight}));
+    EXPECT_EQ(form->bottom->Top(), 70);
+  }
+  // A frame too large for the bounds leaves an empty inside, never a negative one.
+  form->SetBorderStyle(TFormBorderStyle::bsSizeable);
+  form->SetBounds(0, 0, 10, 10);
+  EXPECT_EQ(form->ClientWidth(), 0);
+  EXPECT_EQ(form->ClientHeight(), 0);
+}
+
+TEST_F(FormModel, LoadScalingScalesTheClientAreaAndKeepsTheFrame) {
+  os.frames = {{forms::TFormBorderStyle::bsSizeable, {16, 39}}};
+  os.formFontTextHeight = 16;
+  TestForm* form = nullptr;
+  app.CreateForm(form);
+  EXPECT_EQ(form->ClientWidth(), 473);  // 384 × 16 / 13 = 472.6
+  EXPECT_EQ(form->ClientHeight(), 321);  // 261 × 16 / 13 = 321.2
+  EXPECT_EQ(form->Width(), 473 + 16);
+  EXPECT_EQ(form->Height(), 321 + 39);
+}
+
 TEST_F(FormModel, CloseAsksTheQueryThenClosesThenEndsTheApplicationForTheMainForm) {
   TestForm* form = nullptr;
   app.CreateForm(form);

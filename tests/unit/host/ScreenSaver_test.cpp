@@ -164,6 +164,7 @@ TEST_F(ScreenSaverModes, FullScreenMaximisesHidesTheCursorAndFlagsTheSaver) {
 }
 
 TEST_F(ScreenSaverModes, ConfigurationPanelBecomesTheWholeClientAreaOfACentredDialog) {
+  os.frames[forms::TFormBorderStyle::bsDialog] = {6, 29};
   auto& f = Create({});
   EXPECT_TRUE(f.setup->Visible());
   EXPECT_FALSE(f.other->Visible());
@@ -171,7 +172,9 @@ TEST_F(ScreenSaverModes, ConfigurationPanelBecomesTheWholeClientAreaOfACentredDi
   EXPECT_EQ(f.setup->BoundsRect(), (forms::TRect{0, 0, 297, 249}));
   EXPECT_EQ(f.Controls().back(), f.setup);
   EXPECT_EQ(f.BorderStyle(), forms::TFormBorderStyle::bsDialog);
-  EXPECT_EQ(f.BoundsRect(), (forms::TRect{(1024 - 297) / 2, (768 - 249) / 2, 297, 249}));
+  EXPECT_EQ(f.ClientWidth(), 297);
+  EXPECT_EQ(f.ClientHeight(), 249);
+  EXPECT_EQ(f.BoundsRect(), (forms::TRect{(1024 - 303) / 2, (768 - 278) / 2, 303, 278}));
   EXPECT_FALSE(Called("EnableWindow*"));  // no argument: the display settings are left alone
   app.reset();
   EXPECT_FALSE(Called("EnableWindow*"));

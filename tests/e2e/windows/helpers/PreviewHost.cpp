@@ -1,10 +1,11 @@
 // Stands in for the display settings while a screen saver previews: a top-level window with the
 // given caption holding a preview pane of the given client size (a child window, as the real
-// pane is). It prints the pane's handle in decimal (the number a preview run is given), then a
+// pane is; or, with "overlapped", the top-level window itself, caption and sizing frame
+// included). It prints the pane's handle in decimal (the number a preview run is given), then a
 // line each time what it sees changes, until its standard input ends (or says "quit") or the
 // time runs out:
 //
-//   preview-host <caption> [timeout-ms=60000] [width=152] [height=112]
+//   preview-host <caption> [timeout-ms=60000] [width=152] [height=112] [child|overlapped]
 //
 //   pane=<handle>
 //   enabled=<0|1> child=none
@@ -36,7 +37,7 @@ unsigned long long Number(HWND window) {
   return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window));
 }
 
-HWND CreateHost(const char* caption, long width, long height, HWND& pane) {
+HWND CreateHost(const char* caption, long width, long height, bool overlappedPane, HWND& pane) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
@@ -55,6 +56,11 @@ HWND CreateHost(const char* caption, long width, long height, HWND& pane) {
   HWND host = CreateWindowExA(0, "TobbleTestHost", caption, style, 40, 40, frame.right - frame.left,
                               frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
   if (!host) return nullptr;
+  if (overlappedPane) {
+    pane = host;
+    ShowWindow(host, SW_SHOWNOACTIVATE);
+    return host;
+  }
   pane = CreateWindowExA(0, "TobbleTestPane", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                          width, height, host, nullptr, instance, nullptr);
   ShowWindow(host, SW_SHOWNOACTIVATE);
@@ -83,14 +89,18 @@ std::string Observe(HWND host, HWND pane) {
 
 int main(int argc, char** argv) {
   long timeoutMs = 60000, width = 152, height = 112;
-  if (argc < 2 || argc > 5 || (argc > 2 && !ParsePositive(argv[2], timeoutMs)) ||
+  const std::string paneKind = argc > 5 ? argv[5] : "child";
+  if (argc < 2 || argc > 6 || (argc > 2 && !ParsePositive(argv[2], timeoutMs)) ||
       (argc > 3 && !ParsePositive(argv[3], width)) ||
-      (argc > 4 && !ParsePositive(argv[4], height))) {
-    std::fprintf(stderr, "usage: preview-host <caption> [timeout-ms] [width] [height]\n");
+      (argc > 4 && !ParsePositive(argv[4], height)) ||
+      (paneKind != "child" && paneKind != "overlapped")) {
+    std::fprintf(stderr,
+                 "usage: preview-host <caption> [timeout-ms] [width] [height] "
+                 "[child|overlapped]\n");
     return 2;
   }
   HWND pane = nullptr;
-  HWND host = CreateHost(argv[1], width, height, pane);
+  HWND host = CreateHost(argv[1], width, height, paneKind == "overlapped", pane);
   if (!host || !pane) {
     std::fprintf(stderr, "preview-host: cannot create the windows (error %lu)\n", GetLastError());
     return 2;
