@@ -106,6 +106,11 @@ class WindowSystem {
   virtual void RunLoop(const std::function<bool()>& terminated) = 0;
   // Dispatches every pending message, then returns.
   virtual void ProcessMessages() = 0;
+  // Runs `task` once from the message loop, before any message that arrives later (input
+  // included). A form paints as it is shown (a toolkit's dialog on Linux may paint later), so
+  // a task posted after showing it runs once its first frame has gone to the screen. An error
+  // escaping the task goes to the default error report, as one escaping a timer's tick does.
+  virtual void PostTask(std::function<void()> task) = 0;
   virtual void Sleep(unsigned ms) = 0;
   // Microseconds on a clock that only moves forward, to pace a run of pauses against its start.
   virtual std::int64_t MonotonicMicroseconds() = 0;

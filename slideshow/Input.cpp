@@ -2,15 +2,29 @@
 // more than 5 pixels from where it was first seen.
 #include "forms/Application.h"
 #include "funlib/Register.h"
+#include "platform/Platform.h"
 #include "slideshow/MainForm.h"
 #include "slideshow/Random.h"
 
 namespace slideshow {
 
-void Tfmmain::FormCreate(forms::TComponent*) {
-  Randomize();
+namespace {
+void RegisterStart() {
   funlib::RegisterSoftware("Tobble screen saver", "1.2.1", "Screen saver", false, false, false,
                            false);
+}
+}  // namespace
+
+void Tfmmain::FormCreate(forms::TComponent*) {
+  Randomize();
+  // The register is a file every user of the machine writes, and another can hold it for as long
+  // as they like: the start is recorded once the form's first frame is on screen, so that file
+  // never keeps a screen from being covered. A start that ends before its message loop (the
+  // password change) records itself at once.
+  if (forms::Application->Terminated())
+    RegisterStart();
+  else
+    platform::Services().Windows().PostTask(&RegisterStart);
 }
 
 void Tfmmain::FormShow(forms::TComponent*) {

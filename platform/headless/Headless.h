@@ -166,6 +166,7 @@ class HeadlessPlatform final : public platform::Platform,
   void StopTimer(TimerId id) override;
   void RunLoop(const std::function<bool()>& terminated) override;
   void ProcessMessages() override;
+  void PostTask(std::function<void()> task) override;
   void Sleep(unsigned ms) override;
   std::int64_t MonotonicMicroseconds() override { return nowMs * 1000; }
   void MessageBox(const std::string& text, const std::string& caption) override;

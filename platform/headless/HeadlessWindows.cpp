@@ -1,6 +1,7 @@
 // The headless window system: form peers that only record, timers on the virtual clock, and a
 // message loop that runs scripted input and timer ticks in time order.
 #include <algorithm>
+#include <exception>
 
 #include "forms/Form.h"
 #include "platform/headless/Headless.h"
@@ -95,6 +96,16 @@ void HeadlessPlatform::At(std::int64_t atMs, std::function<void()> action) {
 }
 
 void HeadlessPlatform::Post(std::function<void()> action) { posted_.push_back(std::move(action)); }
+
+void HeadlessPlatform::PostTask(std::function<void()> task) {
+  Post([this, task = std::move(task)] {
+    try {
+      task();
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    }
+  });
+}
 
 bool HeadlessPlatform::RunNextDue(std::int64_t limitMs) {
   auto action = std::min_element(scheduled_.begin(), scheduled_.end(), [](auto& a, auto& b) {

@@ -106,6 +106,19 @@ void WindowSystem::ProcessMessages() {
     g_main_context_iteration(nullptr, FALSE);
 }
 
+void WindowSystem::PostTask(std::function<void()> task) {
+  // A source of high priority runs first in the loop's next iteration, before the X events
+  // waiting then; the saver's window has painted as it was shown.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        ReportingErrors(*static_cast<std::function<void()>*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 void WindowSystem::Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::int64_t WindowSystem::MonotonicMicroseconds() {

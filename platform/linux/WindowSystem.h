@@ -28,6 +28,7 @@ class WindowSystem final : public platform::WindowSystem {
   void StopTimer(TimerId id) override;
   void RunLoop(const std::function<bool()>& terminated) override;
   void ProcessMessages() override;
+  void PostTask(std::function<void()> task) override;
   void Sleep(unsigned ms) override;
   std::int64_t MonotonicMicroseconds() override;
   void MessageBox(const std::string& text, const std::string& caption) override;

@@ -12,6 +12,7 @@ namespace {
 constexpr char kUtilityClass[] = "TobbleUtility";
 constexpr char kApplicationClass[] = "TobbleApplication";
 constexpr UINT kWakeMessage = WM_APP + 1;
+constexpr UINT kTaskMessage = WM_APP + 2;
 // Ids of timers the program starts count up from 1; this one is the window system's own.
 constexpr UINT_PTR kResolutionTimer = 0x7FFF0000;
 // How long the fine timer resolution outlives the last pause (a wipe pauses every few ms).
@@ -106,6 +107,10 @@ LRESULT CALLBACK WindowSystem::UtilityProc(HWND window, UINT msg, WPARAM wparam,
     self->OnTimer(wparam);
     return 0;
   }
+  if (self && msg == kTaskMessage) {
+    self->RunTask();
+    return 0;
+  }
   if (self && msg == kWakeMessage) {
     self->wakePending_ = false;
     return 0;
@@ -147,6 +152,26 @@ void WindowSystem::ProcessMessages() {
       return;
     }
     Dispatch(msg);
+  }
+}
+
+void WindowSystem::PostTask(std::function<void()> task) {
+  tasks_.push_back(std::move(task));
+  // Posted messages come before input, and a shown form has painted already (Show updates it).
+  ::PostMessageA(utility_, kTaskMessage, 0, 0);
+}
+
+void WindowSystem::RunTask() {
+  if (tasks_.empty()) return;
+  auto task = std::move(tasks_.front());
+  tasks_.pop_front();
+  // A wait for nothing lets what was painted reach the screen before the task runs: under Wine
+  // painting goes out only when the thread waits or finds its queue empty.
+  ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0);
+  try {
+    task();
+  } catch (const std::exception& e) {
+    ReportException(e);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/win32/Win32Api.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,7 @@ class WindowSystem final : public platform::WindowSystem {
   void StopTimer(TimerId id) override;
   void RunLoop(const std::function<bool()>& terminated) override;
   void ProcessMessages() override;
+  void PostTask(std::function<void()> task) override;
   void Sleep(unsigned ms) override;
   std::int64_t MonotonicMicroseconds() override;
   void MessageBox(const std::string& text, const std::string& caption) override;
@@ -44,14 +46,16 @@ class WindowSystem final : public platform::WindowSystem {
  private:
   static LRESULT CALLBACK UtilityProc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam);
   void OnTimer(UINT_PTR id);
+  void RunTask();
   void Dispatch(MSG& msg);
 
   Gdi gdi_;
-  HWND utility_ = nullptr;      // message-only window: timers and wake-ups
+  HWND utility_ = nullptr;      // message-only window: timers, tasks and wake-ups
   HWND application_ = nullptr;  // hidden, captioned with the application title
   std::string title_;
   std::map<UINT_PTR, std::function<void()>> timers_;
   UINT_PTR nextTimer_ = 1;
+  std::deque<std::function<void()>> tasks_;
   bool fineTimerResolution_ = false;
   bool sleptSinceCheck_ = false;
   bool wakePending_ = false;

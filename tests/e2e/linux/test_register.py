@@ -1,5 +1,6 @@
-"""Every start records the program in the shared register Orvane.ini; when that cannot be
-written, the status file beside the executable says so and the saver runs all the same."""
+"""Every start records the program in the shared register Orvane.ini, once the saver is on
+screen; when that cannot be written, the status file beside the executable says so and the
+saver runs all the same."""
 
 import os
 import pwd
@@ -10,17 +11,27 @@ from pathlib import Path
 
 import pytest
 
-from support import BINARY, FORM_CAPTION, copy_binary, make_home, registry_text, write_registry
+from support import (BINARY, FORM_CAPTION, copy_binary, make_home, registry_text, wait_until,
+                     write_registry)
 
 
 def sections(text):
     return [line.strip()[1:-1] for line in text.splitlines() if line.strip().startswith("[")]
 
 
+def wait_for_text(path, needle, timeout=10):
+    """The file's text once it holds `needle`: the start is recorded after the first frame."""
+    return wait_until(lambda: path.exists() and needle in path.read_text() and path.read_text(),
+                      timeout, f"{needle!r} in {path.name}")
+
+
 def test_a_start_records_the_program_in_the_register(xserver, launch, home):
     saver = launch("/s")
     xserver.wait_for_window(FORM_CAPTION)
     path = home / "windows" / "Orvane.ini"
+    # Shared with every user of the machine: made so after the last key.
+    wait_until(lambda: path.exists() and stat.S_IMODE(path.stat().st_mode) == 0o666, 10,
+               "the register shared")
     register = path.read_text()
     assert sections(register) == ["HiddenSoftware", "Software.Tobble screen saver", "AllSoftware"]
     keys = dict(line.split("=", 1) for line in register.splitlines() if "=" in line)
@@ -29,8 +40,6 @@ def test_a_start_records_the_program_in_the_register(xserver, launch, home):
     assert keys["FilePath"] == str(BINARY.resolve())
     # The date and the time in the locale's formats (C: 12/31/26 23:59:59).
     assert re.fullmatch(r"\d\d/\d\d/\d\d \d\d:\d\d:\d\d", keys["LastRun"])
-    # Shared with every user of the machine.
-    assert stat.S_IMODE(path.stat().st_mode) == 0o666
     assert saver.alive()
 
 
@@ -43,10 +52,13 @@ def test_a_register_that_is_a_symbolic_link_is_not_followed(xserver, launch, hom
     status_dir.mkdir()
     saver = launch("/s", binary=copy_binary(status_dir))
     xserver.wait_for_window(FORM_CAPTION)
+    wait_for_text(status_dir / "tobble-screensaver.ov", "Unable to write to Orvane.ini")
+    assert saver.alive()
+    # Input comes after the recording: once the saver has ended, every step of it is done.
+    xserver.xdotool("key", "a")
+    assert saver.wait_exit(timeout=5) == 0
     assert victim.read_text() == "keep me\n"
     assert stat.S_IMODE(victim.stat().st_mode) == 0o600
-    assert "Unable to write to Orvane.ini" in (status_dir / "tobble-screensaver.ov").read_text()
-    assert saver.alive()
 
 
 @pytest.fixture
@@ -79,8 +91,8 @@ def test_an_unwritable_register_is_noted_in_the_status_file(xserver, launch,
         os.chown(binary, pwd.getpwnam(user).pw_uid, pwd.getpwnam(user).pw_gid)
     saver = launch("/s", binary=binary, home_dir=home, user=user)
     xserver.wait_for_window(FORM_CAPTION)
-    status = (program_dir / "tobble-screensaver.ov").read_text()
-    assert "Description=Unable to write to Orvane.ini" in status
+    status = wait_for_text(program_dir / "tobble-screensaver.ov",
+                           "Description=Unable to write to Orvane.ini")
     assert "Flag=0" in status
     assert not (home / "windows" / "Orvane.ini").exists()
     xserver.xdotool("key", "a")

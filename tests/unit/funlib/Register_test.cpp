@@ -179,7 +179,7 @@ TEST_F(SoftwareRegister, SecondFailureReplacesTheDescription) {
   EXPECT_EQ(FileText(kStatusFile), StatusText("Unable to write to Orvane.ini"));
 }
 
-TEST_F(SoftwareRegister, StatusFileAlsoUnwritableReachesFormCreateWhichReportsItAndGoesOn) {
+TEST_F(SoftwareRegister, StatusFileAlsoUnwritableReachesTheErrorReportAndTheStartGoesOn) {
   StartUnits();
   MakeUnwritable(kRegister);
   MakeUnwritable(kStatusFile);
@@ -190,11 +190,50 @@ TEST_F(SoftwareRegister, StatusFileAlsoUnwritableReachesFormCreateWhichReportsIt
   EXPECT_EQ(os.exceptions,
             (std::vector<std::string>{"Unable to write to " + std::string(kStatusFile)}));
   EXPECT_TRUE(os.CallsStartingWith("ResetFileAccess(").empty());
-  // The start goes on: the form is shown and loads the speed, and the About box is created.
+  // The form was shown and loaded the speed before, the About box is created, the loop goes on.
   ASSERT_NE(slideshow::fmmain, nullptr);
   EXPECT_TRUE(slideshow::fmmain->Visible());
-  EXPECT_LT(IndexOf("ShowException(*"), IndexOf("CreateKey(*"));
+  EXPECT_LT(IndexOf("CreateKey(*"), IndexOf("ShowException(*"));
   EXPECT_EQ(app.Forms().size(), 2u);
+  EXPECT_TRUE(Called("LoopGaveUp"));
+}
+
+// The register file is shared by every user of the machine, and one of them can hold it: a start
+// that shows the form records itself from the message loop once the form is on screen, before any
+// input; one that ends before its loop records itself at once.
+TEST_F(SoftwareRegister, StartIsRecordedAfterTheFormIsShownAndBeforeAnyInput) {
+  const struct {
+    std::vector<std::string> args;
+    const char* before;  // the call the recording follows
+    bool loopRuns;
+  } cases[] = {
+      {{"/s"}, "ShowForm(fmmain)", true},
+      {{"/p", "1234"}, "ShowForm(fmmain)", true},
+      {{"/c"}, "ShowForm(fmmain)", true},
+      {{"/a"}, "ChangePassword(0)", false},
+  };
+  StartUnits();
+  os.AddWindow("preview host", 1234);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::filesystem::remove(os.ProfilePath(kRegister));
+    os.calls.clear();
+    os.arguments = c.args;
+    std::string atFirstInput = "(no input)";
+    os.At(0, [&] { atFirstInput = FileText(kRegister); });
+    {
+      forms::TApplication app;
+      host::RunProgram(app);
+    }
+    const auto recorded = IndexOf("ResetFileAccess(C:\\WINDOWS\\Orvane.ini)");
+    ASSERT_GE(IndexOf(c.before), 0);
+    EXPECT_LT(IndexOf(c.before), recorded);
+    EXPECT_EQ(FileText(kRegister), RegisterText(kExe, kNowText));
+    if (c.loopRuns) {
+      EXPECT_EQ(atFirstInput, RegisterText(kExe, kNowText));
+    }
+    headless::HeadlessPlatform::HeldGuards().clear();
+  }
 }
 
 TEST_F(SoftwareRegister, AccessStepFailureIsIgnoredAndNeedsAWindowsDirectory) {
