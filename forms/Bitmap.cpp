@@ -18,7 +18,7 @@ void TBitmap::SetSize(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   stride_ = StrideFor(width_, format_);
-  data_.assign(static_cast<std::size_t>(stride_) * height_, 0);
+  data_ = decltype(data_)(static_cast<std::size_t>(stride_) * height_);
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {

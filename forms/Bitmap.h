@@ -7,6 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -16,6 +19,29 @@ enum class TPixelFormat { pf1bit, pf24bit };
 struct TRgb {
   std::uint8_t r = 0, g = 0, b = 0;
   bool operator==(const TRgb&) const = default;
+};
+
+// Hands out zeroed memory from calloc and leaves it alone when asked for zero bytes: the pages
+// of a large bitmap cost neither time nor memory until something is drawn on them. Only a new
+// vector of that size relies on it; one that grows again after shrinking would keep old bytes.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  bool operator==(const ZeroedAllocator&) const = default;
 };
 
 class TBitmap {
@@ -54,7 +80,7 @@ class TBitmap {
   int width_ = 0, height_ = 0, stride_ = 0;
   TPixelFormat format_ = TPixelFormat::pf24bit;
   std::array<TRgb, 2> palette_{TRgb{0, 0, 0}, TRgb{255, 255, 255}};
-  std::vector<std::uint8_t> data_;
+  std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>> data_;
 };
 
 }  // namespace forms

@@ -1,5 +1,6 @@
 #include "forms/BmpFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -21,9 +22,8 @@ std::int64_t S32(std::span<const unsigned char> b, std::size_t at) {
   return static_cast<std::int32_t>(U32(b, at));
 }
 
-}  // namespace
-
-std::optional<TBitmap> ReadBmp(std::span<const unsigned char> file) {
+// Where a checked file keeps its pixels.
+std::optional<BmpLayout> ReadBmpLayout(std::span<const unsigned char> file) {
   if (file.size() < kFileHeaderSize + kMinInfoHeaderSize) return std::nullopt;
   if (file[0] != 'B' || file[1] != 'M') return std::nullopt;
 
@@ -53,21 +53,55 @@ std::optional<TBitmap> ReadBmp(std::span<const unsigned char> file) {
       stride * rows > file.size() - pixelOffset)
     return std::nullopt;
 
-  TBitmap bitmap(static_cast<int>(width), static_cast<int>(rows),
-                 bits == 1 ? TPixelFormat::pf1bit : TPixelFormat::pf24bit);
-  // TBitmap keeps the file's row layout, so each row is one copy.
-  for (std::int64_t y = 0; y < rows; ++y) {
-    const std::int64_t stored = height < 0 ? y : rows - 1 - y;
-    std::memcpy(bitmap.ScanLine(static_cast<int>(y)), file.data() + pixelOffset + stored * stride,
-                stride);
-  }
+  BmpLayout layout;
+  layout.width = static_cast<int>(width);
+  layout.height = static_cast<int>(rows);
+  layout.format = bits == 1 ? TPixelFormat::pf1bit : TPixelFormat::pf24bit;
+  layout.topDown = height < 0;
+  layout.pixels = file.data() + pixelOffset;
+  layout.stride = static_cast<std::size_t>(stride);
   if (bits == 1) {
     for (std::size_t i = 0; i < 2; ++i) {
       const unsigned char* quad = file.data() + paletteOffset + 4 * i;  // blue, green, red, 0
-      bitmap.Palette()[i] = TRgb{quad[2], quad[1], quad[0]};
+      layout.palette[i] = TRgb{quad[2], quad[1], quad[0]};
     }
   }
+  return layout;
+}
+
+}  // namespace
+
+std::optional<TBitmap> ReadBmp(std::span<const unsigned char> file) {
+  const std::optional<BmpLayout> layout = ReadBmpLayout(file);
+  if (!layout) return std::nullopt;
+  TBitmap bitmap(layout->width, layout->height, layout->format);
+  // TBitmap keeps the file's row layout, so each row is one copy.
+  for (int y = 0; y < layout->height; ++y)
+    std::memcpy(bitmap.ScanLine(y), layout->Row(y), layout->stride);
+  bitmap.Palette() = layout->palette;
   return bitmap;
+}
+
+TBmpImage::TBmpImage(std::span<const unsigned char> data) {
+  if (std::optional<BmpLayout> layout = ReadBmpLayout(data)) layout_ = *layout;
+}
+
+void TBmpImage::DrawOnto(TBitmap& canvas) const {
+  if (layout_.width <= 0 || canvas.PixelFormat() != TPixelFormat::pf24bit) return;
+  const int rows = std::min(layout_.height, canvas.Height());
+  const int columns = std::min(layout_.width, canvas.Width());
+  for (int y = 0; y < rows; ++y) {
+    const unsigned char* from = layout_.Row(y);
+    std::uint8_t* to = canvas.ScanLine(y);
+    if (layout_.format == TPixelFormat::pf24bit) {
+      std::memcpy(to, from, 3 * static_cast<std::size_t>(columns));
+      continue;
+    }
+    for (int x = 0; x < columns; ++x, to += 3) {
+      const TRgb c = layout_.palette[(from[x / 8] >> (7 - x % 8)) & 1];
+      to[0] = c.b, to[1] = c.g, to[2] = c.r;
+    }
+  }
 }
 
 }  // namespace forms

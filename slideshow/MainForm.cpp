@@ -21,11 +21,11 @@ std::shared_ptr<forms::TGraphic> BitmapPicture(content::Blob blob) {
   return std::make_shared<forms::TBitmapGraphic>(bitmap ? std::move(*bitmap) : forms::TBitmap());
 }
 
-std::shared_ptr<forms::TGraphic> PagePicture(int number) {
-  const content::Blob blob = content::Page(number);
-  if (content::PageIsJpeg(number))
-    return std::make_shared<forms::TJpegImage>(std::span<const unsigned char>(blob.data, blob.size));
-  return BitmapPicture(blob);
+// Kept in the program's bytes until drawn: only the title card is on screen at the start.
+std::shared_ptr<forms::TGraphic> StoredPicture(content::Blob blob, bool jpeg) {
+  const std::span<const unsigned char> bytes(blob.data, blob.size);
+  if (jpeg) return std::make_shared<forms::TJpegImage>(bytes);
+  return std::make_shared<forms::TBmpImage>(bytes);
 }
 
 std::shared_ptr<forms::TBitmap> Glyph(content::Blob blob) {
@@ -123,11 +123,12 @@ void Tfmmain::BuildPictures() {
   lbtext->Hide();
   lbtext->Items = content::ScriptRows();
 
-  imblack = HiddenPicture(this, "imblack", BitmapPicture(content::Black()));
+  imblack = HiddenPicture(this, "imblack", StoredPicture(content::Black(), false));
   imtemp = HiddenPicture(this, "imtemp",
                          std::make_shared<forms::TBitmapGraphic>(forms::TBitmap(640, 480)));
   for (int k = 1; k <= 14; ++k)
-    Image[k - 1] = HiddenPicture(this, "Image" + std::to_string(k), PagePicture(k));
+    Image[k - 1] = HiddenPicture(this, "Image" + std::to_string(k),
+                                 StoredPicture(content::Page(k), content::PageIsJpeg(k)));
 }
 
 void Tfmmain::BuildSetupPanel() {

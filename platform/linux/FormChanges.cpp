@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-namespace linuxos {
+#include "platform/linux/Rects.h"
 
-forms::TRect Union(const forms::TRect& a, const forms::TRect& b) {
-  if (a.Width <= 0 || a.Height <= 0) return b;
-  if (b.Width <= 0 || b.Height <= 0) return a;
-  const int x1 = std::min(a.Left, b.Left), y1 = std::min(a.Top, b.Top);
-  const int x2 = std::max(a.Left + a.Width, b.Left + b.Width);
-  const int y2 = std::max(a.Top + a.Height, b.Top + b.Height);
-  return forms::TRect{x1, y1, x2 - x1, y2 - y1};
-}
+namespace linuxos {
 
 void FormChanges::Snapshot(const forms::TWinControl& parent, int originX, int originY,
                            std::vector<Shown>& out) const {

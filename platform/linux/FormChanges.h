@@ -9,8 +9,6 @@
 
 namespace linuxos {
 
-forms::TRect Union(const forms::TRect& a, const forms::TRect& b);
-
 class FormChanges {
  public:
   // The form rectangle whose look changed since the last call (all of it the first time, or

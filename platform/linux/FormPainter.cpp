@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/linux/Fonts.h"
+#include "platform/linux/Rects.h"
 
 namespace linuxos {
 
@@ -185,6 +186,37 @@ void FormPainter::PaintPanel(cairo_t* cr, const forms::TPanel& panel, const form
   PaintChildren(cr, panel, r.Left, r.Top);
 }
 
+void FormPainter::LoadFonts(PangoContext* context, const forms::TWinControl& parent) {
+  for (const forms::TControl* c : parent.Controls()) {
+    if (!c->Visible()) continue;
+    if (dynamic_cast<const forms::TLabel*>(c)) {
+      FontDescription description = Describe(c->Font());
+      if (PangoFont* font = pango_context_load_font(context, description.get()))
+        g_object_unref(font);
+    } else if (auto* panel = dynamic_cast<const forms::TPanel*>(c)) {
+      LoadFonts(context, *panel);
+    }
+  }
+}
+
+std::vector<forms::TRect> FormPainter::PaintedAreas(const forms::TForm& form,
+                                                    const forms::TRect& within) {
+  std::vector<forms::TRect> painted;
+  for (const forms::TControl* c : form.Controls()) {
+    if (!c->Visible()) continue;
+    bool shows = dynamic_cast<const forms::TPanel*>(c) != nullptr;
+    if (auto* label = dynamic_cast<const forms::TLabel*>(c))
+      shows = !label->Caption().empty() || label->Color != form.Color;
+    else if (auto* image = dynamic_cast<const forms::TImage*>(c))
+      shows = image->Picture != nullptr;
+    if (!shows) continue;
+    const forms::TRect area =
+        Intersection(within, forms::TRect{c->Left(), c->Top(), c->Width(), c->Height()});
+    if (area.Width > 0 && area.Height > 0) painted.push_back(area);
+  }
+  return painted;
+}
+
 forms::TRect FormPainter::ScreenRectOf(const forms::TImage& image, const forms::TRect& area) {
   const int left = image.FormLeft(), top = image.FormTop();
   const int w = image.Width(), h = image.Height();
@@ -205,10 +237,12 @@ forms::TRect FormPainter::ScreenRectOf(const forms::TImage& image, const forms::
   return forms::TRect{left + x1, top + y1, x2 - x1, y2 - y1};
 }
 
-void FormPainter::SizeLabels(PangoContext* context, forms::TWinControl& parent) {
+void FormPainter::SizeLabels(const std::function<PangoContext*()>& context,
+                             forms::TWinControl& parent) {
   for (forms::TControl* c : parent.Controls()) {
+    if (!c->Visible()) continue;  // sized when it shows
     if (auto* label = dynamic_cast<forms::TLabel*>(c); label && label->AutoSize) {
-      PangoLayout* layout = pango_layout_new(context);
+      PangoLayout* layout = pango_layout_new(context());
       FontDescription description = Describe(label->Font());
       pango_layout_set_font_description(layout, description.get());
       pango_layout_set_text(layout, DisplayText(label->Caption()).c_str(), -1);

@@ -6,9 +6,11 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "forms/Form.h"
 
@@ -51,11 +53,20 @@ class FormPainter {
   void PictureChanged(const forms::TImage& image, const forms::TRect& area) {
     pictures_.Update(image, area);
   }
+  // Loads the fonts of the showing labels, so that painting their captions later finds them
+  // ready (the first font loaded reads the font configuration).
+  static void LoadFonts(PangoContext* context, const forms::TWinControl& parent);
+  // The parts of `within` (form pixels) where the form shows more than its own colour: every
+  // showing picture and panel, and every label with a caption or a colour of its own.
+  static std::vector<forms::TRect> PaintedAreas(const forms::TForm& form,
+                                                const forms::TRect& within);
   // The form rectangle that shows `area` (picture pixels) of the image, with a pixel of margin
   // for the scaling filter, clipped to the control.
   static forms::TRect ScreenRectOf(const forms::TImage& image, const forms::TRect& area);
-  // Gives every auto-sized label the size of its caption.
-  static void SizeLabels(PangoContext* context, forms::TWinControl& parent);
+  // Gives every showing auto-sized label the size of its caption. Measuring loads the fonts, so
+  // `context` is asked for only when there is such a label.
+  static void SizeLabels(const std::function<PangoContext*()>& context,
+                         forms::TWinControl& parent);
 
  private:
   void SetSourceColor(cairo_t* cr, forms::TColor color) const;

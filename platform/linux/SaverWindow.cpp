@@ -7,6 +7,7 @@
 
 #include "forms/Application.h"
 #include "platform/linux/FormMessages.h"
+#include "platform/linux/Rects.h"
 #include "platform/linux/Timings.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -49,12 +50,11 @@ unsigned KeyCharacter(XKeyEvent& event) {
 }  // namespace
 
 SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& form)
-    : session_(session), procs_(procs), form_(form), fullScreen_(IsFullScreen(form)) {
-  pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-}
+    : session_(session), procs_(procs), form_(form), fullScreen_(IsFullScreen(form)) {}
 
 SaverWindow::~SaverWindow() {
   if (syncIdle_) g_source_remove(syncIdle_);
+  if (fontsIdle_) g_source_remove(fontsIdle_);
   if (pango_) g_object_unref(pango_);
   if (!handle_) return;
   procs_.RemoveWindow(handle_);
@@ -117,6 +117,14 @@ void SaverWindow::Show() {
   Handle();
   Sync();
   XMapRaised(session_.X(), handle_);
+  if (fullScreen_ && !mapped_) {
+    // An override-redirect window on the root is on screen the moment the server maps it: the
+    // first frame goes out now rather than a round trip later, at the exposure the map brings,
+    // and the keyboard is taken right after it.
+    mapped_ = true;
+    PaintNow(forms::TRect{0, 0, form_.Width(), form_.Height()});
+    session_.UpdateGrab();
+  }
   XFlush(session_.X());
 }
 
@@ -161,10 +169,15 @@ void SaverWindow::Changed() {
 void SaverWindow::Sync() {
   if (syncIdle_) g_source_remove(syncIdle_);
   syncIdle_ = 0;
-  FormPainter::SizeLabels(pango_, form_);
+  FormPainter::SizeLabels([this] { return Measuring(); }, form_);
   ApplyGeometry();
   ApplyDecorations();
   PaintNow(changes_.Damage(form_));
+}
+
+PangoContext* SaverWindow::Measuring() {
+  if (!pango_) pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  return pango_;
 }
 
 void SaverWindow::ApplyGeometry() {
@@ -189,15 +202,36 @@ void SaverWindow::ApplyDecorations() {
 }
 
 void SaverWindow::PaintNow(const forms::TRect& r) {
-  if (!mapped_ || r.Width <= 0 || r.Height <= 0) return;  // the window's exposure paints it
+  if (!mapped_) return;  // the window's exposure paints it
   // Only what lies on the window, which is as large as the form.
-  const int x1 = std::max(r.Left, 0), y1 = std::max(r.Top, 0);
-  const int x2 = std::min(r.Left + r.Width, form_.Width());
-  const int y2 = std::min(r.Top + r.Height, form_.Height());
-  if (x2 <= x1 || y2 <= y1) return;
-  canvas_->Put(forms::TRect{x1, y1, x2 - x1, y2 - y1},
-               [this](cairo_t* cr) { painter_.Paint(cr, form_); });
-  Timings::Get().FramePainted();
+  const forms::TRect area = Intersection(r, forms::TRect{0, 0, form_.Width(), form_.Height()});
+  if (area.Width <= 0 || area.Height <= 0) return;
+  // The form's bare colour is filled in by the server; only what shows more travels as pixels.
+  const std::vector<forms::TRect> painted = FormPainter::PaintedAreas(form_, area);
+  for (const forms::TRect& bare : Subtract(area, painted))
+    canvas_->Fill(bare, PixelOf(form_.Color));
+  for (const forms::TRect& part : painted)
+    canvas_->Put(part, [this](cairo_t* cr) { painter_.Paint(cr, form_); });
+  XFlush(session_.X());
+  if (!framed_) {
+    framed_ = true;
+    Timings::Get().FramePainted();
+    AfterFirstFrame();
+  }
+}
+
+void SaverWindow::AfterFirstFrame() {
+  // Neither the cursor (which loads the cursor themes' library) nor the fonts (which the first
+  // caption needs, a tick later) stand between the start and the first frame.
+  ApplyCursor();
+  fontsIdle_ = g_idle_add(
+      [](gpointer self) -> gboolean {
+        auto* window = static_cast<SaverWindow*>(self);
+        window->fontsIdle_ = 0;
+        FormPainter::LoadFonts(window->Measuring(), window->form_);
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void SaverWindow::Repaint(const forms::TControl& control,
@@ -213,7 +247,7 @@ void SaverWindow::Repaint(const forms::TControl& control,
 }
 
 void SaverWindow::ApplyCursor() {
-  if (!handle_) return;
+  if (!handle_ || !framed_) return;
   if (session_.CursorHidden())
     XDefineCursor(session_.X(), handle_, session_.BlankCursor());
   else

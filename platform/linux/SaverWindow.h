@@ -53,10 +53,13 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   void OnKey(union _XEvent& event);
   void OwnProcedure(platform::TMessage& message);
   void Sync();
+  // The context that measures captions, made on first use: it loads the fonts.
+  PangoContext* Measuring();
   void ApplyGeometry();
   void ApplyDecorations();
   // Paints a rectangle of the form onto the window at once.
   void PaintNow(const forms::TRect& r);
+  void AfterFirstFrame();
 
   Session& session_;
   WindowProcs& procs_;
@@ -71,10 +74,12 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   platform::WindowHandle handle_ = 0;
   XWindow foreignParent_ = 0;
   guint syncIdle_ = 0;
+  guint fontsIdle_ = 0;
   forms::TRect applied_{-1, -1, -1, -1};
   std::optional<std::string> appliedCaption_;
   forms::TRect exposed_;
   bool mapped_ = false;
+  bool framed_ = false;  // the first frame has gone out
   bool destroyed_ = false;
 };
 

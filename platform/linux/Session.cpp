@@ -103,12 +103,6 @@ Session::Session() {
     std::exit(1);
   }
   XSetErrorHandler(&BaseHandler);
-  // A cursor of one transparent pixel.
-  const char empty[1] = {0};
-  const Pixmap nothing = XCreateBitmapFromData(x_, Root(), empty, 1, 1);
-  XColor black{};
-  blankCursor_ = XCreatePixmapCursor(x_, nothing, nothing, &black, &black, 0, 0);
-  XFreePixmap(x_, nothing);
 
   source_ = g_source_new(&xSourceFuncs, sizeof(XSource));
   auto* x = reinterpret_cast<XSource*>(source_);
@@ -126,7 +120,7 @@ Session::~Session() {
   toolkit_.reset();
   g_source_destroy(source_);
   g_source_unref(source_);
-  XFreeCursor(x_, blankCursor_);
+  if (blankCursor_) XFreeCursor(x_, blankCursor_);
   XCloseDisplay(x_);
 }
 
@@ -146,6 +140,19 @@ gboolean Session::Dispatch(gpointer self) {
 }
 
 XWindow Session::Root() const { return DefaultRootWindow(x_); }
+
+unsigned long Session::BlankCursor() {
+  if (!blankCursor_) {
+    // A cursor of one transparent pixel. Xlib loads the cursor themes' library for the first
+    // pixmap a program makes, which is why this waits until a window needs it.
+    const char empty[1] = {0};
+    const Pixmap nothing = XCreateBitmapFromData(x_, Root(), empty, 1, 1);
+    XColor black{};
+    blankCursor_ = XCreatePixmapCursor(x_, nothing, nothing, &black, &black, 0, 0);
+    XFreePixmap(x_, nothing);
+  }
+  return blankCursor_;
+}
 
 void Session::Listen(XWindow window, std::function<void(XEvent&)> handler) {
   listeners_[window] = std::move(handler);

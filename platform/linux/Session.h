@@ -110,7 +110,8 @@ class Session {
   // The process-wide cursor display counter: the cursor shows while it is 0 or more.
   int ChangeCursorCounter(int delta);
   bool CursorHidden() const { return cursorCounter_ < 0; }
-  unsigned long BlankCursor() const { return blankCursor_; }
+  // Made on first use.
+  unsigned long BlankCursor();
 
   // While the saver runs, its full-screen window holds the keyboard and the pointer, so no
   // key combination reaches another client. A prompt shown over it takes the grab while it is up.

@@ -1,6 +1,7 @@
 #include "platform/linux/Timings.h"
 
 #include <glib.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -52,7 +53,12 @@ Timings::Timings() {
 void Timings::FramePainted() {
   if (!enabled_ || framePainted_) return;
   framePainted_ = true;
-  std::fprintf(stderr, "tobble-timing first-frame-ms=%.0f\n", MsSinceProcessStart());
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+  std::fprintf(stderr, "tobble-timing first-frame-ms=%.0f cpu-ms=%.1f\n", MsSinceProcessStart(),
+               cpuMs);
 }
 
 void Timings::PictureStep(const forms::TControl& image, const forms::TRect& area) {

@@ -1,7 +1,8 @@
 #pragma once
 // Optional timing report on standard error, switched on by TOBBLE_TIMINGS=1: the time from the
-// process's start to the first painted frame of a form, and the length of each wipe (a run of
-// picture repaints whose band moves by one line per step) against its floor of 5 ms per step.
+// process's start to the first painted frame of a form (and the CPU time spent until then), and
+// the length of each wipe (a run of picture repaints whose band moves by one line per step)
+// against its floor of 5 ms per step.
 // Lines start with "tobble-timing" so that tools can pick them out.
 
 #include <chrono>

@@ -1,29 +1,21 @@
 #include "platform/linux/XCanvas.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include <algorithm>
 #include <bit>
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 #include <cairo-xlib.h>
 
 namespace linuxos {
 
 namespace {
-// A strip of at most this many pixels is painted and sent at a time: a wipe's band always fits,
-// a whole screen goes in a few strips, and the buffer stays at 1 MiB.
-constexpr int kStripPixels = 256 * 1024;
+// A strip holds at most this many pixels: a wipe's band always fits, a whole picture goes in a
+// few strips, and the buffer stays at 256 KiB.
+constexpr int kStripPixels = 64 * 1024;
 constexpr int kHostByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 }  // namespace
-
-struct XCanvas::Shared {
-  XShmSegmentInfo segment{};
-};
 
 XCanvas::XCanvas(Display* x, Window window) : x_(x), window_(window) {
   XGCValues values{};
@@ -35,44 +27,22 @@ XCanvas::XCanvas(Display* x, Window window) : x_(x), window_(window) {
   direct_ = visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
             visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
             visual->blue_mask == 0xFF;
-  if (!direct_) return;
-  // Shared memory only where the server reads our byte order, which a local server does.
-  if (XShmQueryExtension(x_) && ImageByteOrder(x_) == kHostByteOrder) {
-    auto shared = std::make_unique<Shared>();
-    XShmSegmentInfo& segment = shared->segment;
-    segment.shmid = shmget(IPC_PRIVATE, kStripPixels * sizeof(std::uint32_t), IPC_CREAT | 0600);
-    if (segment.shmid >= 0) {
-      segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-      segment.readOnly = True;
-      bool attached = false;
-      if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
-        XErrorTrap trap(x_);
-        XShmAttach(x_, &segment);
-        attached = trap.Pop() == 0;
-      }
-      // Marked for removal now: the kernel frees it once both sides let go, even after a crash.
-      shmctl(segment.shmid, IPC_RMID, nullptr);
-      if (attached) {
-        pixels_ = reinterpret_cast<std::uint32_t*>(segment.shmaddr);
-        shared_ = std::move(shared);
-      } else if (segment.shmaddr != reinterpret_cast<char*>(-1)) {
-        shmdt(segment.shmaddr);
-      }
-    }
-  }
-  if (!pixels_) {
-    own_ = std::make_unique<std::uint32_t[]>(kStripPixels);
-    pixels_ = own_.get();
-  }
 }
 
-XCanvas::~XCanvas() {
-  if (shared_) {
-    XShmDetach(x_, &shared_->segment);
-    XSync(x_, False);
-    shmdt(shared_->segment.shmaddr);
+XCanvas::~XCanvas() { XFreeGC(x_, gc_); }
+
+std::uint32_t* XCanvas::Strip(int pixels) {
+  if (pixels > stripPixels_) {
+    strip_ = std::make_unique_for_overwrite<std::uint32_t[]>(pixels);
+    stripPixels_ = pixels;
   }
-  XFreeGC(x_, gc_);
+  return strip_.get();
+}
+
+void XCanvas::Fill(const forms::TRect& area, unsigned long pixel) {
+  if (area.Width <= 0 || area.Height <= 0) return;
+  XSetForeground(x_, gc_, pixel);
+  XFillRectangle(x_, window_, gc_, area.Left, area.Top, area.Width, area.Height);
 }
 
 void XCanvas::Put(const forms::TRect& area, const std::function<void(cairo_t*)>& paint) {
@@ -82,15 +52,13 @@ void XCanvas::Put(const forms::TRect& area, const std::function<void(cairo_t*)>&
     return;
   }
   const int screen = DefaultScreen(x_);
-  const int rows = std::max(1, kStripPixels / area.Width);
   const int width = std::min(area.Width, kStripPixels);
+  const int rows = std::clamp(kStripPixels / width, 1, area.Height);
+  std::uint32_t* pixels = Strip(width * rows);
   for (int top = area.Top; top < area.Top + area.Height; top += rows) {
     const int height = std::min(rows, area.Top + area.Height - top);
-    // The server may still be reading the buffer for the strip before.
-    if (serverReading_) XSync(x_, False);
-    serverReading_ = false;
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_),
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
                                             CAIRO_FORMAT_RGB24, width, height, width * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_translate(cr, -area.Left, -top);
@@ -100,24 +68,14 @@ void XCanvas::Put(const forms::TRect& area, const std::function<void(cairo_t*)>&
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    char* data = reinterpret_cast<char*>(pixels_);
-    XImage* image =
-        shared_ ? XShmCreateImage(x_, DefaultVisual(x_, screen), DefaultDepth(x_, screen), ZPixmap,
-                                  data, &shared_->segment, width, height)
-                : XCreateImage(x_, DefaultVisual(x_, screen), DefaultDepth(x_, screen), ZPixmap, 0,
-                               data, width, height, 32, width * 4);
+    XImage* image = XCreateImage(x_, DefaultVisual(x_, screen), DefaultDepth(x_, screen), ZPixmap,
+                                 0, reinterpret_cast<char*>(pixels), width, height, 32, width * 4);
     if (!image) return;
-    image->byte_order = kHostByteOrder;
-    if (shared_) {
-      XShmPutImage(x_, window_, gc_, image, 0, 0, area.Left, top, width, height, False);
-      serverReading_ = true;
-    } else {
-      XPutImage(x_, window_, gc_, image, 0, 0, area.Left, top, width, height);
-    }
+    image->byte_order = kHostByteOrder;  // Xlib converts for a server of the other order
+    XPutImage(x_, window_, gc_, image, 0, 0, area.Left, top, width, height);
     image->data = nullptr;  // ours, not the image's
     XDestroyImage(image);
   }
-  XFlush(x_);
 }
 
 void XCanvas::PutThroughCairo(const forms::TRect& area,
@@ -133,7 +91,6 @@ void XCanvas::PutThroughCairo(const forms::TRect& area,
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  XFlush(x_);
 }
 
 }  // namespace linuxos

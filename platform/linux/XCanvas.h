@@ -1,11 +1,13 @@
 #pragma once
-// Puts rectangles of a window's picture on the window, painted with cairo into memory the X
-// server shares with us (MIT-SHM) and sent in one request per strip: a wipe step sends just its
-// band, without any toolkit's paint cycle. Without shared memory (a display on another machine)
-// the pixels travel in the request; on an unusual visual cairo's own X surface converts them.
+// Puts rectangles of a window's picture on the window: painted with cairo into a strip of
+// memory and sent in one request per strip, so a wipe step sends just its band, without any
+// toolkit's paint cycle. The request carries the pixels, which leaves the strip free again at
+// once: no round trip to the server per step, as memory shared with the server would need. On an
+// unusual visual cairo's own X surface converts the pixels.
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,19 +28,20 @@ class XCanvas {
   // Paints `area` (window pixels; `paint` draws in window coordinates, clipped to it) and puts
   // it on the window.
   void Put(const forms::TRect& area, const std::function<void(cairo_t*)>& paint);
+  // Fills `area` with one pixel value on the server: only the rectangle travels.
+  void Fill(const forms::TRect& area, unsigned long pixel);
 
  private:
-  struct Shared;
   void PutThroughCairo(const forms::TRect& area, const std::function<void(cairo_t*)>& paint);
+  std::uint32_t* Strip(int pixels);
 
   _XDisplay* x_;
   XWindow window_;
   _XGC* gc_ = nullptr;
   bool direct_ = false;  // a visual whose pixels are cairo's xRGB words
-  std::unique_ptr<Shared> shared_;
-  std::unique_ptr<std::uint32_t[]> own_;
-  std::uint32_t* pixels_ = nullptr;
-  bool serverReading_ = false;  // a shared-memory put the server may not have read yet
+  // Grown to the largest strip painted so far: a wipe's band needs a few pages.
+  std::unique_ptr<std::uint32_t[]> strip_;
+  int stripPixels_ = 0;
 };
 
 }  // namespace linuxos

@@ -160,4 +160,46 @@ TEST(ReadBmp, RejectsEveryTruncation) {
   }
 }
 
+// A picture kept in its file's bytes draws exactly what reading the file gives, clipped to the
+// canvas and leaving the canvas's other pixels alone; a file that cannot be read draws nothing.
+TEST(TBmpImage, DrawsWhatReadBmpReadsClippedToTheCanvas) {
+  const TRgb marker{1, 2, 3};
+  struct Case {
+    int width, height, bits;
+    bool topDown;
+    int canvasWidth, canvasHeight;
+  };
+  const Case cases[] = {
+      {5, 3, 24, false, 8, 6}, {5, 3, 24, true, 3, 2}, {11, 4, 1, false, 12, 5},
+      {11, 4, 1, true, 6, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.bits << " bit on "
+                                    << c.canvasWidth << "x" << c.canvasHeight);
+    const Bytes file = MakeBmp(c.width, c.height, c.bits, c.topDown);
+    const forms::TBmpImage picture(file);
+    ASSERT_EQ(picture.Width(), c.width);
+    ASSERT_EQ(picture.Height(), c.height);
+    const std::optional<TBitmap> read = ReadBmp(file);
+    TBitmap canvas(c.canvasWidth, c.canvasHeight);
+    for (int y = 0; y < c.canvasHeight; ++y)
+      for (int x = 0; x < c.canvasWidth; ++x) canvas.SetPixel(x, y, marker);
+    picture.DrawOnto(canvas);
+    for (int y = 0; y < c.canvasHeight; ++y)
+      for (int x = 0; x < c.canvasWidth; ++x) {
+        const bool inside = x < c.width && y < c.height;
+        ASSERT_EQ(canvas.Pixel(x, y), inside ? read->Pixel(x, y) : marker) << x << "," << y;
+      }
+  }
+  Bytes damaged = MakeBmp(5, 3, 24);
+  damaged.resize(damaged.size() - 1);
+  const forms::TBmpImage refused(damaged);
+  EXPECT_EQ(refused.Width(), 0);
+  EXPECT_EQ(refused.Height(), 0);
+  TBitmap canvas(2, 2);
+  canvas.SetPixel(0, 0, marker);
+  refused.DrawOnto(canvas);
+  EXPECT_EQ(canvas.Pixel(0, 0), marker);
+}
+
 }  // namespace
