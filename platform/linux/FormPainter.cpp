@@ -80,6 +80,22 @@ void PictureCache::Update(const forms::TImage& image, const forms::TRect& area) 
           area.Height);
 }
 
+FormPainter::~FormPainter() {
+  if (text_) g_object_unref(text_);
+}
+
+PangoContext* FormPainter::Text() {
+  if (!text_) {
+    text_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    pango_cairo_update_context(cr, text_);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  return text_;
+}
+
 void FormPainter::SetSourceColor(cairo_t* cr, forms::TColor color) const {
   if (color & kSystemColorFlag)
     color = color == forms::clBtnFace ? palette_.face : palette_.text;
@@ -118,7 +134,9 @@ void FormPainter::PaintLabel(cairo_t* cr, const forms::TLabel& label, const form
   SetSourceColor(cr, label.Color);
   cairo_paint(cr);
   if (label.Caption().empty()) return;
-  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoContext* context = Text();
+  pango_cairo_update_context(cr, context);
+  PangoLayout* layout = pango_layout_new(context);
   const forms::TFont& font = label.Font();
   FontDescription description = Describe(font);
   pango_layout_set_font_description(layout, description.get());
@@ -215,6 +233,43 @@ std::vector<forms::TRect> FormPainter::PaintedAreas(const forms::TForm& form,
     if (area.Width > 0 && area.Height > 0) painted.push_back(area);
   }
   return painted;
+}
+
+std::optional<FormPainter::PlainPicture> FormPainter::PlainPictureAt(const forms::TForm& form,
+                                                                     const forms::TRect& area) {
+  const auto& controls = form.Controls();
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    const forms::TControl* c = *it;
+    if (!c->Visible()) continue;
+    const forms::TRect bounds{c->Left(), c->Top(), c->Width(), c->Height()};
+    if (Intersection(bounds, area).Width <= 0) continue;
+    // The topmost control that meets the part must hold all of it and be that picture.
+    auto* image = dynamic_cast<const forms::TImage*>(c);
+    auto* graphic = image ? dynamic_cast<const forms::TBitmapGraphic*>(image->Picture.get()) : nullptr;
+    if (!graphic || Intersection(bounds, area) != area) return std::nullopt;
+    const forms::TBitmap& bitmap = graphic->Bitmap();
+    if (bitmap.Width() != bounds.Width || bitmap.Height() != bounds.Height) return std::nullopt;
+    return PlainPicture{&bitmap, area.Left - bounds.Left, area.Top - bounds.Top};
+  }
+  return std::nullopt;
+}
+
+void FormPainter::CopyRows(const PlainPicture& picture, int width, int top, int rows,
+                           std::uint32_t* out) {
+  const forms::TBitmap& bitmap = *picture.bitmap;
+  for (int row = 0; row < rows; ++row, out += width) {
+    const int y = picture.top + top + row;
+    if (bitmap.PixelFormat() == forms::TPixelFormat::pf24bit) {
+      const std::uint8_t* in = bitmap.ScanLine(y) + 3 * picture.left;
+      for (int x = 0; x < width; ++x, in += 3)
+        out[x] = std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
+    } else {
+      for (int x = 0; x < width; ++x) {
+        const forms::TRgb c = bitmap.Pixel(picture.left + x, y);
+        out[x] = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+      }
+    }
+  }
 }
 
 forms::TRect FormPainter::ScreenRectOf(const forms::TImage& image, const forms::TRect& area) {

@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <map>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,13 @@ class PictureCache {
 class FormPainter {
  public:
   explicit FormPainter(Palette palette) : palette_(palette) {}
+  ~FormPainter();
+  FormPainter(const FormPainter&) = delete;
+  FormPainter& operator=(const FormPainter&) = delete;
+
+  // The context the captions are laid out in, made on first use (which loads no font yet) and
+  // set up as for painting into memory, so that measuring and painting share their fonts.
+  PangoContext* Text();
 
   // Paints whatever of the form meets the context's clip.
   void Paint(cairo_t* cr, const forms::TForm& form);
@@ -60,6 +69,18 @@ class FormPainter {
   // showing picture and panel, and every label with a caption or a colour of its own.
   static std::vector<forms::TRect> PaintedAreas(const forms::TForm& form,
                                                 const forms::TRect& within);
+  // A part of the form that shows a bitmap picture at its own size with nothing over it: where
+  // the part lies in the picture. Such a part is copied straight from the bitmap's rows, with
+  // neither cairo nor a converted copy of the picture.
+  struct PlainPicture {
+    const forms::TBitmap* bitmap;
+    int left, top;  // the part's top-left corner in picture pixels
+  };
+  static std::optional<PlainPicture> PlainPictureAt(const forms::TForm& form,
+                                                   const forms::TRect& area);
+  // Rows `top` .. `top + rows` of the part at `picture` that is `width` pixels wide, as xRGB words.
+  static void CopyRows(const PlainPicture& picture, int width, int top, int rows,
+                       std::uint32_t* out);
   // The form rectangle that shows `area` (picture pixels) of the image, with a pixel of margin
   // for the scaling filter, clipped to the control.
   static forms::TRect ScreenRectOf(const forms::TImage& image, const forms::TRect& area);
@@ -77,6 +98,7 @@ class FormPainter {
 
   Palette palette_;
   PictureCache pictures_;
+  PangoContext* text_ = nullptr;
 };
 
 }  // namespace linuxos

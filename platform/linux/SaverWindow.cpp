@@ -1,6 +1,5 @@
 #include "platform/linux/SaverWindow.h"
 
-#include <pango/pangocairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,7 +54,6 @@ SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& for
 SaverWindow::~SaverWindow() {
   if (syncIdle_) g_source_remove(syncIdle_);
   if (fontsIdle_) g_source_remove(fontsIdle_);
-  if (pango_) g_object_unref(pango_);
   if (!handle_) return;
   procs_.RemoveWindow(handle_);
   session_.Unregister(handle_);
@@ -169,15 +167,10 @@ void SaverWindow::Changed() {
 void SaverWindow::Sync() {
   if (syncIdle_) g_source_remove(syncIdle_);
   syncIdle_ = 0;
-  FormPainter::SizeLabels([this] { return Measuring(); }, form_);
+  FormPainter::SizeLabels([this] { return painter_.Text(); }, form_);
   ApplyGeometry();
   ApplyDecorations();
   PaintNow(changes_.Damage(form_));
-}
-
-PangoContext* SaverWindow::Measuring() {
-  if (!pango_) pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  return pango_;
 }
 
 void SaverWindow::ApplyGeometry() {
@@ -210,8 +203,14 @@ void SaverWindow::PaintNow(const forms::TRect& r) {
   const std::vector<forms::TRect> painted = FormPainter::PaintedAreas(form_, area);
   for (const forms::TRect& bare : Subtract(area, painted))
     canvas_->Fill(bare, PixelOf(form_.Color));
-  for (const forms::TRect& part : painted)
-    canvas_->Put(part, [this](cairo_t* cr) { painter_.Paint(cr, form_); });
+  for (const forms::TRect& part : painted) {
+    XCanvas::RowWriter rows;
+    if (auto picture = FormPainter::PlainPictureAt(form_, part))
+      rows = [&part, picture](int top, int count, std::uint32_t* out) {
+        FormPainter::CopyRows(*picture, part.Width, top, count, out);
+      };
+    canvas_->Put(part, [this](cairo_t* cr) { painter_.Paint(cr, form_); }, rows);
+  }
   XFlush(session_.X());
   if (!framed_) {
     framed_ = true;
@@ -228,7 +227,7 @@ void SaverWindow::AfterFirstFrame() {
       [](gpointer self) -> gboolean {
         auto* window = static_cast<SaverWindow*>(self);
         window->fontsIdle_ = 0;
-        FormPainter::LoadFonts(window->Measuring(), window->form_);
+        FormPainter::LoadFonts(window->painter_.Text(), window->form_);
         return G_SOURCE_REMOVE;
       },
       this);

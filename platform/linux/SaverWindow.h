@@ -4,8 +4,6 @@
 // painted from the model with cairo and Pango. No toolkit starts for it. Input becomes messages
 // through the window's procedure chain, as in every form window.
 
-#include <pango/pango.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,8 +51,6 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   void OnKey(union _XEvent& event);
   void OwnProcedure(platform::TMessage& message);
   void Sync();
-  // The context that measures captions, made on first use: it loads the fonts.
-  PangoContext* Measuring();
   void ApplyGeometry();
   void ApplyDecorations();
   // Paints a rectangle of the form onto the window at once.
@@ -69,7 +65,6 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   bool fullScreen_;
   FormPainter painter_{Palette{}};
   FormChanges changes_;
-  PangoContext* pango_ = nullptr;
   std::unique_ptr<XCanvas> canvas_;
   platform::WindowHandle handle_ = 0;
   XWindow foreignParent_ = 0;

@@ -45,7 +45,8 @@ void XCanvas::Fill(const forms::TRect& area, unsigned long pixel) {
   XFillRectangle(x_, window_, gc_, area.Left, area.Top, area.Width, area.Height);
 }
 
-void XCanvas::Put(const forms::TRect& area, const std::function<void(cairo_t*)>& paint) {
+void XCanvas::Put(const forms::TRect& area, const std::function<void(cairo_t*)>& paint,
+                  const RowWriter& rows) {
   if (area.Width <= 0 || area.Height <= 0) return;
   if (!direct_) {
     PutThroughCairo(area, paint);
@@ -53,21 +54,25 @@ void XCanvas::Put(const forms::TRect& area, const std::function<void(cairo_t*)>&
   }
   const int screen = DefaultScreen(x_);
   const int width = std::min(area.Width, kStripPixels);
-  const int rows = std::clamp(kStripPixels / width, 1, area.Height);
-  std::uint32_t* pixels = Strip(width * rows);
-  for (int top = area.Top; top < area.Top + area.Height; top += rows) {
-    const int height = std::min(rows, area.Top + area.Height - top);
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
-                                            CAIRO_FORMAT_RGB24, width, height, width * 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_translate(cr, -area.Left, -top);
-    cairo_rectangle(cr, area.Left, top, width, height);
-    cairo_clip(cr);
-    paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+  const int stripRows = std::clamp(kStripPixels / width, 1, area.Height);
+  std::uint32_t* pixels = Strip(width * stripRows);
+  for (int top = area.Top; top < area.Top + area.Height; top += stripRows) {
+    const int height = std::min(stripRows, area.Top + area.Height - top);
+    if (rows) {
+      rows(top - area.Top, height, pixels);
+    } else {
+      cairo_surface_t* surface =
+          cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                              CAIRO_FORMAT_RGB24, width, height, width * 4);
+      cairo_t* cr = cairo_create(surface);
+      cairo_translate(cr, -area.Left, -top);
+      cairo_rectangle(cr, area.Left, top, width, height);
+      cairo_clip(cr);
+      paint(cr);
+      cairo_destroy(cr);
+      cairo_surface_flush(surface);
+      cairo_surface_destroy(surface);
+    }
     XImage* image = XCreateImage(x_, DefaultVisual(x_, screen), DefaultDepth(x_, screen), ZPixmap,
                                  0, reinterpret_cast<char*>(pixels), width, height, 32, width * 4);
     if (!image) return;

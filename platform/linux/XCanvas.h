@@ -25,9 +25,13 @@ class XCanvas {
   XCanvas(const XCanvas&) = delete;
   XCanvas& operator=(const XCanvas&) = delete;
 
+  // Writes rows `top` .. `top + rows` of an area (counted from its top) as xRGB words.
+  using RowWriter = std::function<void(int top, int rows, std::uint32_t* out)>;
   // Paints `area` (window pixels; `paint` draws in window coordinates, clipped to it) and puts
-  // it on the window.
-  void Put(const forms::TRect& area, const std::function<void(cairo_t*)>& paint);
+  // it on the window. `rows`, when given, writes the pixels instead where the screen takes
+  // cairo's pixels as they are.
+  void Put(const forms::TRect& area, const std::function<void(cairo_t*)>& paint,
+           const RowWriter& rows = {});
   // Fills `area` with one pixel value on the server: only the rectangle travels.
   void Fill(const forms::TRect& area, unsigned long pixel);
 
