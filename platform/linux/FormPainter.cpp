@@ -81,7 +81,42 @@ void PictureCache::Update(const forms::TImage& image, const forms::TRect& area) 
 }
 
 FormPainter::~FormPainter() {
+  for (auto& [label, caption] : captions_) g_object_unref(caption.layout);
   if (text_) g_object_unref(text_);
+}
+
+const FormPainter::Caption& FormPainter::CaptionOf(const forms::TLabel& label) {
+  Caption& caption = captions_[&label];
+  if (caption.layout && caption.text == label.Caption() && caption.font == label.Font())
+    return caption;
+  if (caption.layout) g_object_unref(caption.layout);
+  caption.text = label.Caption();
+  caption.font = label.Font();
+  caption.layout = pango_layout_new(Text());
+  FontDescription description = Describe(caption.font);
+  pango_layout_set_font_description(caption.layout, description.get());
+  if (caption.font.Underline) {
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    pango_layout_set_attributes(caption.layout, attributes);
+    pango_attr_list_unref(attributes);
+  }
+  pango_layout_set_text(caption.layout, DisplayText(caption.text).c_str(), -1);
+  PangoRectangle ink{}, logical{};
+  pango_layout_get_pixel_extents(caption.layout, &ink, &logical);
+  caption.width = logical.width;
+  const int x1 = std::min(ink.x, logical.x), y1 = std::min(ink.y, logical.y);
+  const int x2 = std::max(ink.x + ink.width, logical.x + logical.width);
+  const int y2 = std::max(ink.y + ink.height, logical.y + logical.height);
+  caption.drawn = forms::TRect{x1, y1, x2 - x1, y2 - y1};
+  return caption;
+}
+
+int FormPainter::CaptionLeft(const forms::TLabel& label, const forms::TRect& r,
+                             const Caption& caption) {
+  // A caption wider than its band is centred all the same and cut at both ends.
+  return label.Alignment == forms::TAlignment::taCenter ? r.Left + (r.Width - caption.width) / 2
+                                                        : r.Left;
 }
 
 PangoContext* FormPainter::Text() {
@@ -134,28 +169,11 @@ void FormPainter::PaintLabel(cairo_t* cr, const forms::TLabel& label, const form
   SetSourceColor(cr, label.Color);
   cairo_paint(cr);
   if (label.Caption().empty()) return;
-  PangoContext* context = Text();
-  pango_cairo_update_context(cr, context);
-  PangoLayout* layout = pango_layout_new(context);
-  const forms::TFont& font = label.Font();
-  FontDescription description = Describe(font);
-  pango_layout_set_font_description(layout, description.get());
-  if (font.Underline) {
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
-  }
-  pango_layout_set_text(layout, DisplayText(label.Caption()).c_str(), -1);
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  // A caption wider than its band is centred all the same and cut at both ends.
-  const int x = label.Alignment == forms::TAlignment::taCenter ? r.Left + (r.Width - width) / 2
-                                                               : r.Left;
-  SetSourceColor(cr, font.Color);
-  cairo_move_to(cr, x, r.Top);
-  pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
+  pango_cairo_update_context(cr, Text());
+  const Caption& caption = CaptionOf(label);
+  SetSourceColor(cr, label.Font().Color);
+  cairo_move_to(cr, CaptionLeft(label, r, caption), r.Top);
+  pango_cairo_show_layout(cr, caption.layout);
 }
 
 void FormPainter::PaintImage(cairo_t* cr, const forms::TImage& image, const forms::TRect& r) {
@@ -222,14 +240,18 @@ std::vector<forms::TRect> FormPainter::PaintedAreas(const forms::TForm& form,
   std::vector<forms::TRect> painted;
   for (const forms::TControl* c : form.Controls()) {
     if (!c->Visible()) continue;
-    bool shows = dynamic_cast<const forms::TPanel*>(c) != nullptr;
-    if (auto* label = dynamic_cast<const forms::TLabel*>(c))
-      shows = !label->Caption().empty() || label->Color != form.Color;
-    else if (auto* image = dynamic_cast<const forms::TImage*>(c))
-      shows = image->Picture != nullptr;
-    if (!shows) continue;
-    const forms::TRect area =
-        Intersection(within, forms::TRect{c->Left(), c->Top(), c->Width(), c->Height()});
+    forms::TRect shows{c->Left(), c->Top(), c->Width(), c->Height()};
+    if (auto* label = dynamic_cast<const forms::TLabel*>(c); label && label->Color == form.Color) {
+      if (label->Caption().empty()) continue;
+      const Caption& caption = CaptionOf(*label);
+      const int left = CaptionLeft(*label, shows, caption) + caption.drawn.Left;
+      shows = Intersection(shows, forms::TRect{left, shows.Top, caption.drawn.Width, shows.Height});
+    } else if (auto* image = dynamic_cast<const forms::TImage*>(c); image && !image->Picture) {
+      continue;
+    } else if (!label && !image && !dynamic_cast<const forms::TPanel*>(c)) {
+      continue;
+    }
+    const forms::TRect area = Intersection(within, shows);
     if (area.Width > 0 && area.Height > 0) painted.push_back(area);
   }
   return painted;

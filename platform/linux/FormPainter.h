@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,9 @@ class FormPainter {
   // ready (the first font loaded reads the font configuration).
   static void LoadFonts(PangoContext* context, const forms::TWinControl& parent);
   // The parts of `within` (form pixels) where the form shows more than its own colour: every
-  // showing picture and panel, and every label with a caption or a colour of its own.
-  static std::vector<forms::TRect> PaintedAreas(const forms::TForm& form,
-                                                const forms::TRect& within);
+  // showing picture and panel, every label of a colour of its own, and the caption of a label
+  // in the form's colour (across the label's height).
+  std::vector<forms::TRect> PaintedAreas(const forms::TForm& form, const forms::TRect& within);
   // A part of the form that shows a bitmap picture at its own size with nothing over it: where
   // the part lies in the picture. Such a part is copied straight from the bitmap's rows, with
   // neither cairo nor a converted copy of the picture.
@@ -96,9 +97,23 @@ class FormPainter {
   void PaintImage(cairo_t* cr, const forms::TImage& image, const forms::TRect& r);
   void PaintPanel(cairo_t* cr, const forms::TPanel& panel, const forms::TRect& r);
 
+  // A caption laid out once for as long as its text and font stay: a tick moves every caption
+  // one row up, and the strips a row is painted in all use the same layout.
+  struct Caption {
+    std::string text;
+    forms::TFont font;
+    PangoLayout* layout = nullptr;
+    int width = 0;  // logical width in pixels
+    forms::TRect drawn;  // where it leaves ink or takes room, from its top-left corner
+  };
+  const Caption& CaptionOf(const forms::TLabel& label);
+  // Where the caption's top-left corner goes in a label at `r`.
+  static int CaptionLeft(const forms::TLabel& label, const forms::TRect& r, const Caption& caption);
+
   Palette palette_;
   PictureCache pictures_;
   PangoContext* text_ = nullptr;
+  std::map<const forms::TLabel*, Caption> captions_;
 };
 
 }  // namespace linuxos

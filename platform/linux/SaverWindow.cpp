@@ -200,7 +200,7 @@ void SaverWindow::PaintNow(const forms::TRect& r) {
   const forms::TRect area = Intersection(r, forms::TRect{0, 0, form_.Width(), form_.Height()});
   if (area.Width <= 0 || area.Height <= 0) return;
   // The form's bare colour is filled in by the server; only what shows more travels as pixels.
-  const std::vector<forms::TRect> painted = FormPainter::PaintedAreas(form_, area);
+  const std::vector<forms::TRect> painted = painter_.PaintedAreas(form_, area);
   for (const forms::TRect& bare : Subtract(area, painted))
     canvas_->Fill(bare, PixelOf(form_.Color));
   for (const forms::TRect& part : painted) {

@@ -34,6 +34,14 @@ double MsSinceProcessStart() {
   return (now.tv_sec + now.tv_nsec / 1e9 - startSeconds) * 1000.0;
 }
 
+// CPU time of the whole process (all its threads) so far.
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 bool Adjacent(const forms::TRect& a, const forms::TRect& b) {
   return (a.Top == b.Top && std::abs(a.Left - b.Left) == 1) ||
          (a.Left == b.Left && std::abs(a.Top - b.Top) == 1);
@@ -53,12 +61,8 @@ Timings::Timings() {
 void Timings::FramePainted() {
   if (!enabled_ || framePainted_) return;
   framePainted_ = true;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   std::fprintf(stderr, "tobble-timing first-frame-ms=%.0f cpu-ms=%.1f\n", MsSinceProcessStart(),
-               cpuMs);
+               CpuMs());
 }
 
 void Timings::PictureStep(const forms::TControl& image, const forms::TRect& area) {
@@ -69,10 +73,12 @@ void Timings::PictureStep(const forms::TControl& image, const forms::TRect& area
     FinishWipe();
     wipeImage_ = &image;
     wipeStart_ = now;
+    wipeCpuMs_ = CpuMs();
   }
   ++steps_;
   lastArea_ = area;
   lastStep_ = now;
+  lastCpuMs_ = CpuMs();
   // The last wipe of a picture change is reported once the program is idle again.
   if (flushSource_) g_source_remove(flushSource_);
   flushSource_ = g_timeout_add(
@@ -91,8 +97,9 @@ void Timings::FinishWipe() {
     // The first step's repaint starts the clock, so the wipe took one pause more than measured.
     const double ms =
         std::chrono::duration<double, std::milli>(lastStep_ - wipeStart_).count() + StepFloorMs();
-    std::fprintf(stderr, "tobble-timing wipe steps=%d ms=%.0f floor-ms=%d ratio=%.3f\n", steps_, ms,
-                 steps_ * StepFloorMs(), ms / (steps_ * StepFloorMs()));
+    std::fprintf(stderr, "tobble-timing wipe steps=%d ms=%.0f floor-ms=%d ratio=%.3f cpu-ms=%.1f\n",
+                 steps_, ms, steps_ * StepFloorMs(), ms / (steps_ * StepFloorMs()),
+                 lastCpuMs_ - wipeCpuMs_);
   }
   steps_ = 0;
   wipeImage_ = nullptr;

@@ -2,7 +2,7 @@
 // Optional timing report on standard error, switched on by TOBBLE_TIMINGS=1: the time from the
 // process's start to the first painted frame of a form (and the CPU time spent until then), and
 // the length of each wipe (a run of picture repaints whose band moves by one line per step)
-// against its floor of 5 ms per step.
+// against its floor of 5 ms per step, with the CPU time it took.
 // Lines start with "tobble-timing" so that tools can pick them out.
 
 #include <chrono>
@@ -30,6 +30,7 @@ class Timings {
   forms::TRect lastArea_;
   int steps_ = 0;
   std::chrono::steady_clock::time_point wipeStart_, lastStep_;
+  double wipeCpuMs_ = 0, lastCpuMs_ = 0;
   unsigned flushSource_ = 0;
 };
 

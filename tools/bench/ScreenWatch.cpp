@@ -14,8 +14,11 @@
 // first-ms=... last-ms=...", "cpu-s=... peak-rss-kib=... processes=...".
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,25 +50,58 @@ constexpr double kWipeGapMs = 100;
 // A wipe has at least this many updates.
 constexpr int kLeastUpdates = 10;
 
-bool AnyLit(Display* x, Window root, const XRectangle& area) {
-  XImage* image = XGetImage(x, root, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
-  if (!image) return false;
-  bool lit = false;
-  for (int y = 0; y < image->height && !lit; ++y)
-    for (int x0 = 0; x0 < image->width; ++x0) {
-      const unsigned long p = XGetPixel(image, x0, y);
-      if ((p >> 16 & 0xFF) > kDark || (p >> 8 & 0xFF) > kDark || (p & 0xFF) > kDark) {
-        lit = true;
-        break;
+// Reads screen areas through memory shared with the server: a whole screen read through the
+// connection would keep the server busy, and late with the program it watches, for many
+// milliseconds.
+class ScreenReader {
+ public:
+  ScreenReader(Display* x, Window root) : x_(x), root_(root) {
+    const int screen = DefaultScreen(x);
+    image_ = XShmCreateImage(x, DefaultVisual(x, screen), DefaultDepth(x, screen), ZPixmap,
+                             nullptr, &segment_, DisplayWidth(x, screen),
+                             DisplayHeight(x, screen));
+    segment_.shmid = shmget(IPC_PRIVATE, image_->bytes_per_line * image_->height, IPC_CREAT | 0600);
+    segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    segment_.readOnly = False;
+    XShmAttach(x, &segment_);
+    XSync(x, False);
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+  }
+  ~ScreenReader() {
+    XShmDetach(x_, &segment_);
+    XDestroyImage(image_);
+    shmdt(segment_.shmaddr);
+  }
+  // Whether any pixel of `area` is brighter than black.
+  bool AnyLit(const XRectangle& area) {
+    const int width = image_->width, height = image_->height;
+    image_->width = area.width, image_->height = area.height;
+    image_->bytes_per_line = area.width * (image_->bits_per_pixel / 8);
+    const bool read = XShmGetImage(x_, root_, image_, area.x, area.y, AllPlanes);
+    bool lit = false;
+    for (int y = 0; read && y < area.height && !lit; ++y)
+      for (int x0 = 0; x0 < area.width; ++x0) {
+        const unsigned long p = XGetPixel(image_, x0, y);
+        if ((p >> 16 & 0xFF) > kDark || (p >> 8 & 0xFF) > kDark || (p & 0xFF) > kDark) {
+          lit = true;
+          break;
+        }
       }
-    }
-  XDestroyImage(image);
-  return lit;
-}
+    image_->width = width, image_->height = height;
+    return lit;
+  }
+
+ private:
+  Display* x_;
+  Window root_;
+  XShmSegmentInfo segment_{};
+  XImage* image_ = nullptr;
+};
 
 struct Wipe {
   char orientation = 0;  // 'r' rows (a horizontal band), 'c' columns
   int position = 0;      // of the last band across its movement
+  XRectangle last{};     // the last band
   int updates = 0;
   double firstMs = 0, lastMs = 0;
 };
@@ -139,6 +176,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Window root = DefaultRootWindow(x);
+  auto screen = std::make_unique<ScreenReader>(x, root);
   XDamageCreate(x, root, XDamageReportRawRectangles);
   XSync(x, False);
 
@@ -170,7 +208,7 @@ int main(int argc, char** argv) {
     const auto* damage = reinterpret_cast<XDamageNotifyEvent*>(&event);
     const double now = static_cast<std::int32_t>(damage->timestamp - serverStart);
     const XRectangle area = damage->area;
-    if (!firstFrameSeen && AnyLit(x, root, area)) {
+    if (!firstFrameSeen && screen->AnyLit(area)) {
       firstFrameSeen = true;
       std::printf("first-frame-ms=%.0f\n", now);
       std::fflush(stdout);
@@ -180,10 +218,14 @@ int main(int argc, char** argv) {
     if (area.width <= kBandThickness && area.height >= kBandLength) orientation = 'c';
     if (!orientation) continue;
     const int position = orientation == 'r' ? area.y : area.x;
-    // A band that jumps starts another wipe (two wipes one after the other, one each way).
+    // A band that jumps, or comes again exactly where the last one was, starts another wipe:
+    // two wipes one after the other, the second starting at the far side or where the first
+    // ended (one wipe's band always moves, though it may grow or shrink at an edge).
     const bool jumped = std::abs(position - wipe.position) > 2 * kBandThickness;
-    if (wipe.updates &&
-        (orientation != wipe.orientation || now - wipe.lastMs > kWipeGapMs || jumped)) {
+    const bool again = area.x == wipe.last.x && area.y == wipe.last.y &&
+                       area.width == wipe.last.width && area.height == wipe.last.height;
+    if (wipe.updates && (orientation != wipe.orientation || now - wipe.lastMs > kWipeGapMs ||
+                         jumped || again)) {
       Report(wipe);
       wipe = Wipe{};
     }
@@ -194,6 +236,7 @@ int main(int argc, char** argv) {
     ++wipe.updates;
     wipe.lastMs = now;
     wipe.position = position;
+    wipe.last = area;
   }
   Report(wipe);
   std::vector<pid_t> tagged;
@@ -201,6 +244,7 @@ int main(int argc, char** argv) {
   kill(-child, SIGKILL);
   for (pid_t pid : tagged) kill(pid, SIGKILL);
   waitpid(child, nullptr, 0);
+  screen.reset();
   XCloseDisplay(x);
   return 0;
 }
