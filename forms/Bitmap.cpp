@@ -24,8 +24,11 @@ void TBitmap::SetSize(int width, int height) {
 void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (format == format_ || format != TPixelFormat::pf24bit) return;
   TBitmap converted(width_, height_, TPixelFormat::pf24bit);
+  // The new rows start out black: black pixels are not written, so the memory of a black
+  // picture (the wipes' black) is never touched and costs nothing.
   for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) converted.SetPixel(x, y, Pixel(x, y));
+    for (int x = 0; x < width_; ++x)
+      if (const TRgb c = Pixel(x, y); !(c == TRgb{})) converted.SetPixel(x, y, c);
   *this = std::move(converted);
 }
 

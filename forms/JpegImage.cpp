@@ -91,19 +91,21 @@ void Decode(std::span<const unsigned char> data, int width, TBitmap& canvas,
 
 }  // namespace
 
-TJpegImage::TJpegImage(std::span<const unsigned char> data) : data_(data) {
-  int width = 0, height = 0;
-  if (ReadSize(data_, width, height)) {
-    width_ = width;
-    height_ = height;
+const TJpegImage::Dimensions& TJpegImage::Size() const {
+  if (!size_) {
+    Dimensions read;
+    if (!ReadSize(data_, read.width, read.height)) read = Dimensions{};
+    size_ = read;
   }
+  return *size_;
 }
 
 void TJpegImage::DrawOnto(TBitmap& canvas) const {
-  if (width_ <= 0 || height_ <= 0 || canvas.PixelFormat() != TPixelFormat::pf24bit) return;
+  const int width = Width();
+  if (width <= 0 || Height() <= 0 || canvas.PixelFormat() != TPixelFormat::pf24bit) return;
   std::vector<unsigned char> wideRow;
-  if (width_ > canvas.Width()) wideRow.resize(3 * static_cast<std::size_t>(width_));
-  Decode(data_, width_, canvas, wideRow.empty() ? nullptr : wideRow.data());
+  if (width > canvas.Width()) wideRow.resize(3 * static_cast<std::size_t>(width));
+  Decode(data_, width, canvas, wideRow.empty() ? nullptr : wideRow.data());
 }
 
 std::unique_ptr<TGraphic> LoadGraphic(std::span<const unsigned char> data) {

@@ -1,6 +1,7 @@
 #pragma once
 // PAM transactions for the current user on the program's own service, "tobble-screensaver"
-// (installed as /etc/pam.d/tobble-screensaver).
+// (installed as /etc/pam.d/tobble-screensaver). They run in the dialogs' module, as only its
+// prompts need them (the program reaches them through the Toolkit): the bare saver maps no PAM.
 
 #include <functional>
 #include <optional>
@@ -24,8 +25,9 @@ struct PamOutcome {
   std::string error;       // PAM's text for a failure
 };
 
+// The program's own.
 std::string CurrentUserName();
-// Checks the user's password (and that the account may be used now).
+// The module's: checks the user's password (and that the account may be used now).
 PamOutcome PamAuthenticate(const PamPrompts& prompts);
 // Changes the user's password.
 PamOutcome PamChangePassword(const PamPrompts& prompts);

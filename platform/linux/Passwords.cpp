@@ -1,5 +1,8 @@
 #include "platform/linux/Passwords.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "platform/linux/Pam.h"
 #include "platform/linux/Toolkit.h"
 
@@ -8,6 +11,11 @@ namespace linuxos {
 namespace {
 constexpr const char* kTitle = "Tobble screen saver password";
 }  // namespace
+
+std::string CurrentUserName() {
+  const passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_name ? entry->pw_name : "";
+}
 
 bool Passwords::PasswordRequired() {
   const std::optional<platform::RegValue> value =
@@ -33,7 +41,7 @@ std::optional<bool> Passwords::VerifyPassword(platform::WindowHandle) {
   };
   prompts.tell = [&](const std::string& text) { prompt->Tell(text); };
   // A PAM stack that cannot even start refuses too: a lock never opens on an internal error.
-  return PamAuthenticate(prompts).succeeded;
+  return session_.Gtk().Authenticate(prompts).succeeded;
 }
 
 bool Passwords::ChangePassword(platform::WindowHandle owner) {
@@ -47,7 +55,7 @@ bool Passwords::ChangePassword(platform::WindowHandle owner) {
     return answer;
   };
   prompts.tell = [&](const std::string& text) { prompt->Tell(text); };
-  const PamOutcome outcome = PamChangePassword(prompts);
+  const PamOutcome outcome = session_.Gtk().ChangePassword(prompts);
   if (!outcome.started) return false;
   if (!cancelled)
     prompt->Conclude(outcome.succeeded ? "The password of " + CurrentUserName() + " was changed."

@@ -1,6 +1,7 @@
 #pragma once
 // The dialogs' toolkit (GTK 3 with gtkmm). It lives in a module of its own, loaded and started
-// the first time a dialog is needed: the bare saver never maps the toolkit's libraries.
+// the first time a dialog is needed: the bare saver never maps the toolkit's libraries. The
+// module also runs the PAM transactions, which only its prompts serve.
 
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "forms/Peer.h"
 #include "platform/Platform.h"
+#include "platform/linux/Pam.h"
 #include "platform/linux/Secret.h"
 
 namespace linuxos {
@@ -40,6 +42,8 @@ class Toolkit {
   virtual std::unique_ptr<Prompt> CreatePrompt(Prompt::Placement placement,
                                                const std::string& title,
                                                platform::WindowHandle owner) = 0;
+  virtual PamOutcome Authenticate(const PamPrompts& prompts) = 0;
+  virtual PamOutcome ChangePassword(const PamPrompts& prompts) = 0;
 };
 
 // The module's entry point.

@@ -1,9 +1,11 @@
 #pragma once
-// Puts rectangles of a window's picture on the window: painted with cairo into a strip of
-// memory and sent in one request per strip, so a wipe step sends just its band, without any
-// toolkit's paint cycle. The request carries the pixels, which leaves the strip free again at
-// once: no round trip to the server per step, as memory shared with the server would need. On an
-// unusual visual cairo's own X surface converts the pixels.
+// Puts rectangles of a window's picture on the window: painted with cairo (or copied by the
+// caller) into a strip of memory and sent in one request per strip, so a wipe step sends just
+// its band, without any toolkit's paint cycle. A small strip (a wipe's band) goes through memory
+// shared with the server, one after the other along a ring, and the server is waited for only
+// when the ring is full; a large one travels in the request, which leaves its memory free at
+// once. Without shared memory (a display on another machine) every strip travels in its request;
+// on an unusual visual cairo's own X surface converts the pixels.
 
 #include <cairo.h>
 
@@ -36,16 +38,19 @@ class XCanvas {
   void Fill(const forms::TRect& area, unsigned long pixel);
 
  private:
+  struct Shared;
   void PutThroughCairo(const forms::TRect& area, const std::function<void(cairo_t*)>& paint);
-  std::uint32_t* Strip(int pixels);
+  // Where a strip of `pixels` is painted, and whether it goes through shared memory.
+  std::uint32_t* StripFor(int pixels, bool& shared);
+  bool ServerShares();
 
   _XDisplay* x_;
   XWindow window_;
   _XGC* gc_ = nullptr;
   bool direct_ = false;  // a visual whose pixels are cairo's xRGB words
-  // Grown to the largest strip painted so far: a wipe's band needs a few pages.
-  std::unique_ptr<std::uint32_t[]> strip_;
-  int stripPixels_ = 0;
+  std::unique_ptr<Shared> shared_;
+  std::unique_ptr<std::uint32_t[]> own_;  // the strips' memory where nothing is shared
+  int ringUsed_ = 0;  // pixels of the ring the server may still be reading
 };
 
 }  // namespace linuxos

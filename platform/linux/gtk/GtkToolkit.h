@@ -31,6 +31,10 @@ class GtkToolkit final : public Toolkit {
   void MessageBox(const std::string& text, const std::string& caption) override;
   std::unique_ptr<Prompt> CreatePrompt(Prompt::Placement placement, const std::string& title,
                                        platform::WindowHandle owner) override;
+  PamOutcome Authenticate(const PamPrompts& prompts) override { return PamAuthenticate(prompts); }
+  PamOutcome ChangePassword(const PamPrompts& prompts) override {
+    return PamChangePassword(prompts);
+  }
 
   GdkDisplay* Display() const { return display_; }
   GdkCursor* BlankCursor() const { return blankCursor_; }

@@ -1,8 +1,6 @@
 #include "platform/linux/Pam.h"
 
-#include <pwd.h>
 #include <security/pam_appl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -79,11 +77,6 @@ PamOutcome Transaction(const PamPrompts& prompts, Steps steps) {
   return outcome;
 }
 }  // namespace
-
-std::string CurrentUserName() {
-  const passwd* entry = getpwuid(getuid());
-  return entry && entry->pw_name ? entry->pw_name : "";
-}
 
 PamOutcome PamAuthenticate(const PamPrompts& prompts) {
   return Transaction(prompts, [](pam_handle_t* handle) {
