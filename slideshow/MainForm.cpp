@@ -123,7 +123,9 @@ void Tfmmain::BuildPictures() {
   lbtext->Hide();
   lbtext->Items = content::ScriptRows();
 
-  imblack = HiddenPicture(this, "imblack", StoredPicture(content::Black(), false));
+  // Read at once (one bit a pixel, a few pages): made 24-bit by the first wipe, its black rows
+  // are never written, so they take no memory.
+  imblack = HiddenPicture(this, "imblack", BitmapPicture(content::Black()));
   imtemp = HiddenPicture(this, "imtemp",
                          std::make_shared<forms::TBitmapGraphic>(forms::TBitmap(640, 480)));
   for (int k = 1; k <= 14; ++k)

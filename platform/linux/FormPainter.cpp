@@ -1,11 +1,8 @@
 #include "platform/linux/FormPainter.h"
 
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cmath>
 
-#include "platform/linux/Fonts.h"
 #include "platform/linux/Rects.h"
 
 namespace linuxos {
@@ -80,55 +77,11 @@ void PictureCache::Update(const forms::TImage& image, const forms::TRect& area) 
           area.Height);
 }
 
-FormPainter::~FormPainter() {
-  for (auto& [label, caption] : captions_) g_object_unref(caption.layout);
-  if (text_) g_object_unref(text_);
-}
-
-const FormPainter::Caption& FormPainter::CaptionOf(const forms::TLabel& label) {
-  Caption& caption = captions_[&label];
-  if (caption.layout && caption.text == label.Caption() && caption.font == label.Font())
-    return caption;
-  if (caption.layout) g_object_unref(caption.layout);
-  caption.text = label.Caption();
-  caption.font = label.Font();
-  caption.layout = pango_layout_new(Text());
-  FontDescription description = Describe(caption.font);
-  pango_layout_set_font_description(caption.layout, description.get());
-  if (caption.font.Underline) {
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    pango_layout_set_attributes(caption.layout, attributes);
-    pango_attr_list_unref(attributes);
-  }
-  pango_layout_set_text(caption.layout, DisplayText(caption.text).c_str(), -1);
-  PangoRectangle ink{}, logical{};
-  pango_layout_get_pixel_extents(caption.layout, &ink, &logical);
-  caption.width = logical.width;
-  const int x1 = std::min(ink.x, logical.x), y1 = std::min(ink.y, logical.y);
-  const int x2 = std::max(ink.x + ink.width, logical.x + logical.width);
-  const int y2 = std::max(ink.y + ink.height, logical.y + logical.height);
-  caption.drawn = forms::TRect{x1, y1, x2 - x1, y2 - y1};
-  return caption;
-}
-
-int FormPainter::CaptionLeft(const forms::TLabel& label, const forms::TRect& r,
-                             const Caption& caption) {
+int FormPainter::CaptionLeft(const forms::TLabel& label, const forms::TRect& r) {
   // A caption wider than its band is centred all the same and cut at both ends.
-  return label.Alignment == forms::TAlignment::taCenter ? r.Left + (r.Width - caption.width) / 2
-                                                        : r.Left;
-}
-
-PangoContext* FormPainter::Text() {
-  if (!text_) {
-    text_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    pango_cairo_update_context(cr, text_);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  return text_;
+  return label.Alignment == forms::TAlignment::taCenter
+             ? r.Left + (r.Width - captions_.Of(label).width) / 2
+             : r.Left;
 }
 
 void FormPainter::SetSourceColor(cairo_t* cr, forms::TColor color) const {
@@ -169,11 +122,8 @@ void FormPainter::PaintLabel(cairo_t* cr, const forms::TLabel& label, const form
   SetSourceColor(cr, label.Color);
   cairo_paint(cr);
   if (label.Caption().empty()) return;
-  pango_cairo_update_context(cr, Text());
-  const Caption& caption = CaptionOf(label);
   SetSourceColor(cr, label.Font().Color);
-  cairo_move_to(cr, CaptionLeft(label, r, caption), r.Top);
-  pango_cairo_show_layout(cr, caption.layout);
+  captions_.Draw(cr, label, CaptionLeft(label, r), r.Top);
 }
 
 void FormPainter::PaintImage(cairo_t* cr, const forms::TImage& image, const forms::TRect& r) {
@@ -222,16 +172,13 @@ void FormPainter::PaintPanel(cairo_t* cr, const forms::TPanel& panel, const form
   PaintChildren(cr, panel, r.Left, r.Top);
 }
 
-void FormPainter::LoadFonts(PangoContext* context, const forms::TWinControl& parent) {
+void FormPainter::LoadFonts(const forms::TWinControl& parent) {
   for (const forms::TControl* c : parent.Controls()) {
     if (!c->Visible()) continue;
-    if (dynamic_cast<const forms::TLabel*>(c)) {
-      FontDescription description = Describe(c->Font());
-      if (PangoFont* font = pango_context_load_font(context, description.get()))
-        g_object_unref(font);
-    } else if (auto* panel = dynamic_cast<const forms::TPanel*>(c)) {
-      LoadFonts(context, *panel);
-    }
+    if (dynamic_cast<const forms::TLabel*>(c))
+      captions_.Load(c->Font());
+    else if (auto* panel = dynamic_cast<const forms::TPanel*>(c))
+      LoadFonts(*panel);
   }
 }
 
@@ -243,9 +190,9 @@ std::vector<forms::TRect> FormPainter::PaintedAreas(const forms::TForm& form,
     forms::TRect shows{c->Left(), c->Top(), c->Width(), c->Height()};
     if (auto* label = dynamic_cast<const forms::TLabel*>(c); label && label->Color == form.Color) {
       if (label->Caption().empty()) continue;
-      const Caption& caption = CaptionOf(*label);
-      const int left = CaptionLeft(*label, shows, caption) + caption.drawn.Left;
-      shows = Intersection(shows, forms::TRect{left, shows.Top, caption.drawn.Width, shows.Height});
+      const forms::TRect drawn = captions_.Of(*label).drawn;
+      const int left = CaptionLeft(*label, shows) + drawn.Left;
+      shows = Intersection(shows, forms::TRect{left, shows.Top, drawn.Width, shows.Height});
     } else if (auto* image = dynamic_cast<const forms::TImage*>(c); image && !image->Picture) {
       continue;
     } else if (!label && !image && !dynamic_cast<const forms::TPanel*>(c)) {
@@ -314,21 +261,14 @@ forms::TRect FormPainter::ScreenRectOf(const forms::TImage& image, const forms::
   return forms::TRect{left + x1, top + y1, x2 - x1, y2 - y1};
 }
 
-void FormPainter::SizeLabels(const std::function<PangoContext*()>& context,
-                             forms::TWinControl& parent) {
+void FormPainter::SizeLabels(forms::TWinControl& parent) {
   for (forms::TControl* c : parent.Controls()) {
     if (!c->Visible()) continue;  // sized when it shows
     if (auto* label = dynamic_cast<forms::TLabel*>(c); label && label->AutoSize) {
-      PangoLayout* layout = pango_layout_new(context());
-      FontDescription description = Describe(label->Font());
-      pango_layout_set_font_description(layout, description.get());
-      pango_layout_set_text(layout, DisplayText(label->Caption()).c_str(), -1);
-      int width = 0, height = 0;
-      pango_layout_get_pixel_size(layout, &width, &height);
-      g_object_unref(layout);
-      label->SetBounds(label->Left(), label->Top(), width, height);
+      const Captions::Measure& m = captions_.Of(*label);
+      label->SetBounds(label->Left(), label->Top(), m.width, m.height);
     } else if (auto* panel = dynamic_cast<forms::TPanel*>(c)) {
-      SizeLabels(context, *panel);
+      SizeLabels(*panel);
     }
   }
 }

@@ -1,21 +1,19 @@
 #pragma once
-// Paints a form from its model with cairo and Pango: the form's colour, then every showing
-// label, picture and panel where the model puts it. Radio groups and buttons are toolkit widgets
+// Paints a form from its model with cairo: the form's colour, then every showing label, picture
+// and panel where the model puts it. Radio groups and buttons are toolkit widgets
 // (FormWidgets) that the toolkit draws on top in a dialog.
 
 #include <cairo.h>
-#include <pango/pango.h>
 
-#include <functional>
 #include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "forms/Form.h"
+#include "platform/linux/Captions.h"
 
 namespace linuxos {
 
@@ -50,13 +48,6 @@ class PictureCache {
 class FormPainter {
  public:
   explicit FormPainter(Palette palette) : palette_(palette) {}
-  ~FormPainter();
-  FormPainter(const FormPainter&) = delete;
-  FormPainter& operator=(const FormPainter&) = delete;
-
-  // The context the captions are laid out in, made on first use (which loads no font yet) and
-  // set up as for painting into memory, so that measuring and painting share their fonts.
-  PangoContext* Text();
 
   // Paints whatever of the form meets the context's clip.
   void Paint(cairo_t* cr, const forms::TForm& form);
@@ -65,7 +56,7 @@ class FormPainter {
   }
   // Loads the fonts of the showing labels, so that painting their captions later finds them
   // ready (the first font loaded reads the font configuration).
-  static void LoadFonts(PangoContext* context, const forms::TWinControl& parent);
+  void LoadFonts(const forms::TWinControl& parent);
   // The parts of `within` (form pixels) where the form shows more than its own colour: every
   // showing picture and panel, every label of a colour of its own, and the caption of a label
   // in the form's colour (across the label's height).
@@ -85,10 +76,8 @@ class FormPainter {
   // The form rectangle that shows `area` (picture pixels) of the image, with a pixel of margin
   // for the scaling filter, clipped to the control.
   static forms::TRect ScreenRectOf(const forms::TImage& image, const forms::TRect& area);
-  // Gives every showing auto-sized label the size of its caption. Measuring loads the fonts, so
-  // `context` is asked for only when there is such a label.
-  static void SizeLabels(const std::function<PangoContext*()>& context,
-                         forms::TWinControl& parent);
+  // Gives every showing auto-sized label the size of its caption.
+  void SizeLabels(forms::TWinControl& parent);
 
  private:
   void SetSourceColor(cairo_t* cr, forms::TColor color) const;
@@ -97,23 +86,12 @@ class FormPainter {
   void PaintImage(cairo_t* cr, const forms::TImage& image, const forms::TRect& r);
   void PaintPanel(cairo_t* cr, const forms::TPanel& panel, const forms::TRect& r);
 
-  // A caption laid out once for as long as its text and font stay: a tick moves every caption
-  // one row up, and the strips a row is painted in all use the same layout.
-  struct Caption {
-    std::string text;
-    forms::TFont font;
-    PangoLayout* layout = nullptr;
-    int width = 0;  // logical width in pixels
-    forms::TRect drawn;  // where it leaves ink or takes room, from its top-left corner
-  };
-  const Caption& CaptionOf(const forms::TLabel& label);
   // Where the caption's top-left corner goes in a label at `r`.
-  static int CaptionLeft(const forms::TLabel& label, const forms::TRect& r, const Caption& caption);
+  int CaptionLeft(const forms::TLabel& label, const forms::TRect& r);
 
   Palette palette_;
   PictureCache pictures_;
-  PangoContext* text_ = nullptr;
-  std::map<const forms::TLabel*, Caption> captions_;
+  Captions captions_;
 };
 
 }  // namespace linuxos

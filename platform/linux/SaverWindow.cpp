@@ -167,7 +167,7 @@ void SaverWindow::Changed() {
 void SaverWindow::Sync() {
   if (syncIdle_) g_source_remove(syncIdle_);
   syncIdle_ = 0;
-  FormPainter::SizeLabels([this] { return painter_.Text(); }, form_);
+  painter_.SizeLabels(form_);
   ApplyGeometry();
   ApplyDecorations();
   PaintNow(changes_.Damage(form_));
@@ -227,7 +227,7 @@ void SaverWindow::AfterFirstFrame() {
       [](gpointer self) -> gboolean {
         auto* window = static_cast<SaverWindow*>(self);
         window->fontsIdle_ = 0;
-        FormPainter::LoadFonts(window->painter_.Text(), window->form_);
+        window->painter_.LoadFonts(window->form_);
         return G_SOURCE_REMOVE;
       },
       this);

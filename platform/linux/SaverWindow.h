@@ -1,7 +1,7 @@
 #pragma once
 // The native side of a borderless form, which is what the saver's form is in every mode that
 // shows the slideshow (full screen, preview, hosted): a plain X window of our own connection,
-// painted from the model with cairo and Pango. No toolkit starts for it. Input becomes messages
+// painted from the model with cairo. No toolkit starts for it. Input becomes messages
 // through the window's procedure chain, as in every form window.
 
 #include <memory>

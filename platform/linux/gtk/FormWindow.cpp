@@ -137,7 +137,7 @@ void FormWindow::ScheduleSync() {
 
 void FormWindow::Sync() {
   syncIdle_.disconnect();
-  FormPainter::SizeLabels([this] { return canvas_.get_pango_context()->gobj(); }, form_);
+  painter_.SizeLabels(form_);
   ApplyGeometry();
   ApplyDecorations();
   widgets_.Sync(form_);

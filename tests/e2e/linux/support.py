@@ -273,6 +273,11 @@ class Captions:
 
     def wait_for_change(self, timeout=5):
         """Waits for the next tick to change what the rows show: the program has handled
-        everything that reached it before."""
+        everything that reached it before. A tick's rows reach the screen one after the other,
+        so what the tick shows is what stays once they have all come."""
         before = self.extents()
-        return wait_until(lambda: (now := self.extents()) != before and now, timeout, "a caption tick")
+        changed = wait_until(lambda: (now := self.extents()) != before and now, timeout,
+                             "a caption tick")
+        while (again := self.extents()) != changed:
+            changed = again
+        return changed
