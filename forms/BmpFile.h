@@ -39,6 +39,7 @@ class TBmpImage final : public TGraphic {
   int Width() const override { return layout_.width; }
   int Height() const override { return layout_.height; }
   void DrawOnto(TBitmap& canvas) const override;
+  const BmpLayout& Layout() const { return layout_; }
 
  private:
   BmpLayout layout_;

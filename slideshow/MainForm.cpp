@@ -21,7 +21,8 @@ std::shared_ptr<forms::TGraphic> BitmapPicture(content::Blob blob) {
   return std::make_shared<forms::TBitmapGraphic>(bitmap ? std::move(*bitmap) : forms::TBitmap());
 }
 
-// Kept in the program's bytes until drawn: only the title card is on screen at the start.
+// Kept in the program's bytes until drawn (the title card is shown from them as it is), and
+// read into a bitmap of its own only when a wipe writes to it.
 std::shared_ptr<forms::TGraphic> StoredPicture(content::Blob blob, bool jpeg) {
   const std::span<const unsigned char> bytes(blob.data, blob.size);
   if (jpeg) return std::make_shared<forms::TJpegImage>(bytes);
@@ -114,7 +115,7 @@ void Tfmmain::BuildPictures() {
   imtobble->SetParent(this);
   imtobble->SetBounds(44, 8, 640, 480);
   imtobble->Stretch = true;
-  imtobble->Picture = BitmapPicture(content::TitleCard());
+  imtobble->Picture = StoredPicture(content::TitleCard(), false);
 
   lbtext = new forms::TListBox(this);
   lbtext->Name = "lbtext";

@@ -44,7 +44,11 @@ void CopyColumnBand(const forms::TBitmap& s, forms::TBitmap& d, int p, const boo
   const std::size_t bytes = 3 * static_cast<std::size_t>(end - p);
   for (int y = 0; y < height; ++y) {
     if (abort) return;
-    std::memcpy(d.ScanLine(y) + 3 * p, s.ScanLine(y) + 3 * p, bytes);
+    // A whole band is a copy of known size, which the compiler makes a few moves.
+    if (bytes == 3 * kBand)
+      std::memcpy(d.ScanLine(y) + 3 * p, s.ScanLine(y) + 3 * p, 3 * kBand);
+    else
+      std::memcpy(d.ScanLine(y) + 3 * p, s.ScanLine(y) + 3 * p, bytes);
   }
 }
 

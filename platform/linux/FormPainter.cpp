@@ -214,29 +214,41 @@ std::optional<FormPainter::PlainPicture> FormPainter::PlainPictureAt(const forms
     if (Intersection(bounds, area).Width <= 0) continue;
     // The topmost control that meets the part must hold all of it and be that picture.
     auto* image = dynamic_cast<const forms::TImage*>(c);
-    auto* graphic = image ? dynamic_cast<const forms::TBitmapGraphic*>(image->Picture.get()) : nullptr;
-    if (!graphic || Intersection(bounds, area) != area) return std::nullopt;
-    const forms::TBitmap& bitmap = graphic->Bitmap();
-    if (bitmap.Width() != bounds.Width || bitmap.Height() != bounds.Height) return std::nullopt;
-    return PlainPicture{&bitmap, area.Left - bounds.Left, area.Top - bounds.Top};
+    const forms::TGraphic* graphic = image ? image->Picture.get() : nullptr;
+    if (!graphic || Intersection(bounds, area) != area || graphic->Width() != bounds.Width ||
+        graphic->Height() != bounds.Height)
+      return std::nullopt;
+    PlainPicture plain{nullptr, nullptr, area.Left - bounds.Left, area.Top - bounds.Top};
+    if (auto* bitmap = dynamic_cast<const forms::TBitmapGraphic*>(graphic))
+      plain.bitmap = &bitmap->Bitmap();
+    else if (auto* file = dynamic_cast<const forms::TBmpImage*>(graphic);
+             file && file->Layout().format == forms::TPixelFormat::pf24bit)
+      plain.file = &file->Layout();
+    else
+      return std::nullopt;
+    return plain;
   }
   return std::nullopt;
 }
 
 void FormPainter::CopyRows(const PlainPicture& picture, int width, int top, int rows,
                            std::uint32_t* out) {
-  const forms::TBitmap& bitmap = *picture.bitmap;
   for (int row = 0; row < rows; ++row, out += width) {
     const int y = picture.top + top + row;
-    if (bitmap.PixelFormat() == forms::TPixelFormat::pf24bit) {
-      const std::uint8_t* in = bitmap.ScanLine(y) + 3 * picture.left;
+    const std::uint8_t* in = nullptr;  // 24-bit rows, blue, green, red
+    if (picture.file)
+      in = picture.file->Row(y);
+    else if (picture.bitmap->PixelFormat() == forms::TPixelFormat::pf24bit)
+      in = picture.bitmap->ScanLine(y);
+    if (in) {
+      in += 3 * picture.left;
       for (int x = 0; x < width; ++x, in += 3)
         out[x] = std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
-    } else {
-      for (int x = 0; x < width; ++x) {
-        const forms::TRgb c = bitmap.Pixel(picture.left + x, y);
-        out[x] = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
-      }
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      const forms::TRgb c = picture.bitmap->Pixel(picture.left + x, y);
+      out[x] = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
     }
   }
 }

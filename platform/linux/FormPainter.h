@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/BmpFile.h"
 #include "forms/Form.h"
 #include "platform/linux/Captions.h"
 
@@ -61,12 +62,13 @@ class FormPainter {
   // showing picture and panel, every label of a colour of its own, and the caption of a label
   // in the form's colour (across the label's height).
   std::vector<forms::TRect> PaintedAreas(const forms::TForm& form, const forms::TRect& within);
-  // A part of the form that shows a bitmap picture at its own size with nothing over it: where
-  // the part lies in the picture. Such a part is copied straight from the bitmap's rows, with
-  // neither cairo nor a converted copy of the picture.
+  // A part of the form that shows a picture at its own size with nothing over it: where the
+  // part lies in the picture. Such a part is copied straight from the rows of the bitmap, or of
+  // the 24-bit BMP file the picture still is, with neither cairo nor a converted copy.
   struct PlainPicture {
-    const forms::TBitmap* bitmap;
-    int left, top;  // the part's top-left corner in picture pixels
+    const forms::TBitmap* bitmap = nullptr;
+    const forms::BmpLayout* file = nullptr;
+    int left = 0, top = 0;  // the part's top-left corner in picture pixels
   };
   static std::optional<PlainPicture> PlainPictureAt(const forms::TForm& form,
                                                    const forms::TRect& area);

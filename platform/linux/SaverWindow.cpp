@@ -75,7 +75,9 @@ platform::WindowHandle SaverWindow::Handle() {
   // The screen is covered the moment the window shows, before anything is painted.
   attributes.background_pixel = PixelOf(form_.Color);
   attributes.override_redirect = fullScreen_ ? True : False;
-  attributes.event_mask = kEventMask;
+  // The full-screen window paints as it maps; the exposure the map brings would paint it all
+  // again, so it learns of exposures only from then on (see Show).
+  attributes.event_mask = fullScreen_ ? kEventMask & ~ExposureMask : kEventMask;
   attributes.bit_gravity = NorthWestGravity;
   const Window window = XCreateWindow(
       x, session_.Root(), bounds.Left, bounds.Top, std::max(bounds.Width, 1),
@@ -121,6 +123,7 @@ void SaverWindow::Show() {
     // and the keyboard is taken right after it.
     mapped_ = true;
     PaintNow(forms::TRect{0, 0, form_.Width(), form_.Height()});
+    XSelectInput(session_.X(), handle_, kEventMask);
     session_.UpdateGrab();
   }
   XFlush(session_.X());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/linux/Fonts.h"
 #include "platform/linux/Toolkit.h"
@@ -40,7 +41,10 @@ struct XSource {
 gboolean XPrepare(GSource* source, gint* timeout) {
   *timeout = -1;
   auto* x = reinterpret_cast<XSource*>(source);
-  return XEventsQueued(x->display, QueuedAfterFlush) > 0;
+  // What is waiting on the connection shows in the poll; reading it here as well would cost a
+  // read that finds nothing on nearly every look.
+  XFlush(x->display);
+  return XEventsQueued(x->display, QueuedAlready) > 0;
 }
 
 gboolean XCheck(GSource* source) {
@@ -103,6 +107,14 @@ Session::Session() {
     std::exit(1);
   }
   XSetErrorHandler(&BaseHandler);
+  // The atoms the program names, asked for in one round trip: Xlib keeps them, so naming one
+  // later costs none.
+  const char* atoms[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "UTF8_STRING", "_NET_WM_NAME",
+                         "_NET_WM_PID", "_MOTIF_WM_HINTS", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
+                         "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_SKIP_TASKBAR",
+                         "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED"};
+  Atom interned[std::size(atoms)];
+  XInternAtoms(x_, const_cast<char**>(atoms), static_cast<int>(std::size(atoms)), False, interned);
 
   source_ = g_source_new(&xSourceFuncs, sizeof(XSource));
   auto* x = reinterpret_cast<XSource*>(source_);

@@ -102,8 +102,10 @@ void WindowSystem::RunLoop(const std::function<bool()>& terminated) {
 }
 
 void WindowSystem::ProcessMessages() {
-  for (int i = 0; i < kMostDispatches && g_main_context_pending(nullptr); ++i)
-    g_main_context_iteration(nullptr, FALSE);
+  // An iteration that finds nothing to dispatch says so: one look at the sources per call when
+  // nothing is pending, as between a wipe's steps.
+  for (int i = 0; i < kMostDispatches && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
 }
 
 void WindowSystem::PostTask(std::function<void()> task) {
