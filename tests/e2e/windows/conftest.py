@@ -75,6 +75,8 @@ class Settings:
         self.scr = pathlib.Path(env["TOBBLE_SCR"])
         self.preview_host = pathlib.Path(env["TOBBLE_PREVIEW_HOST"])
         self.win_probe = pathlib.Path(env["TOBBLE_WIN_PROBE"])
+        self.installer = pathlib.Path(env["TOBBLE_INSTALLER"])
+        self.installer_amd64 = env["TOBBLE_INSTALLER_AMD64"]
         self.posix_profile_probe = pathlib.Path(env["TOBBLE_POSIX_PROFILE_PROBE"])
         self.arch = env["TOBBLE_WINE_ARCH"]
         self.prefix = pathlib.Path(env["TOBBLE_WINE_PREFIX"])
