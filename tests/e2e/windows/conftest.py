@@ -124,11 +124,11 @@ class Screen:
         self.xdotool("mousemove", str(x), str(y))
 
 
-@pytest.fixture(scope="session")
-def screen(settings):
+def start_xvfb(width, height):
+    """A virtual X server on a free display: (its process, the display's name)."""
     read, write = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
          "-nolisten", "tcp", "-noreset"],
         pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
@@ -137,7 +137,13 @@ def screen(settings):
     if not number:
         xvfb.kill()
         pytest.fail("Xvfb did not start")
-    yield Screen(":" + number, settings.output)
+    return xvfb, ":" + number
+
+
+@pytest.fixture(scope="session")
+def screen(settings):
+    xvfb, display = start_xvfb(*SCREEN)
+    yield Screen(display, settings.output)
     # Wine's processes of this prefix (only ours) go before their X server does.
     subprocess.run(["wineserver", "-k"], env={**os.environ, "WINEPREFIX": str(settings.prefix)},
                    stderr=subprocess.DEVNULL, check=False)

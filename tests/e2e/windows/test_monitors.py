@@ -12,7 +12,7 @@ import subprocess
 
 import pytest
 
-from conftest import SAVER_CAPTION, Screen, wait_for
+from conftest import SAVER_CAPTION, Screen, start_xvfb, wait_for
 
 WIDE = (2304, 1024)
 PRIMARY = (0, 0, 1280, 1024)
@@ -33,14 +33,7 @@ def run_wine(settings, display, *args):
 @pytest.fixture(scope="session")
 def screen(settings):
     """Replaces the session's screen (pytest runs this file alone): two monitors side by side."""
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDE[0]}x{WIDE[1]}x24",
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as announced:
-        display = ":" + announced.readline().strip()
+    xvfb, display = start_xvfb(*WIDE)
     server = {**os.environ, "WINEPREFIX": str(settings.prefix)}
     try:
         for name, geometry, output in (("LEFT", "1280/338x1024/270+0+0", "screen"),
