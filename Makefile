@@ -31,12 +31,14 @@ test-asan: deps
 	@cmake --build --preset linux-asan -j$(JOBS)
 	@ctest --preset linux-asan
 
-# The Windows builds: libjpeg cross-compiled once, then everything for both architectures.
+# The Windows builds: libjpeg cross-compiled once, then everything for both architectures, then
+# the setup program that carries both screen savers.
 windows: deps
 	@scripts/build-jpeg-mingw i686-w64-mingw32
 	@scripts/build-jpeg-mingw x86_64-w64-mingw32
 	@cmake --preset windows-x86 >/dev/null && cmake --build --preset windows-x86 -j$(JOBS)
 	@cmake --preset windows-x64 >/dev/null && cmake --build --preset windows-x64 -j$(JOBS)
+	@scripts/build-installer
 
 # Both programs under Wine on Xvfb; the 32-bit one's tests skip where the kernel cannot run
 # 32-bit programs.
