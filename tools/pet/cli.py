@@ -47,7 +47,8 @@ def main(argv):
         files = content.write_content(story, content_dir)
         pages = sum(name.startswith("page") for name in files)
         rows = files["script.txt"].count(b"\n")
-        print(f"make-pet: {story.name.value}: {len(story.photos)} photos, {pages} pages, "
+        photos = len(story.photos)
+        print(f"make-pet: {story.name.value}: {photos} photo{'s' * (photos > 1)}, {pages} pages, "
               f"{rows} script rows in {content_dir} ({time.monotonic() - started:.2f} s)")
         for name in args.targets:
             started = time.monotonic()

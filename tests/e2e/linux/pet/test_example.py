@@ -1,18 +1,18 @@
 """The shipped example story, made into a Linux saver by make-pet: full screen it shows the
 example's title card with the first opening caption, and after the first picture change the
-story's first photo with that photo's first caption in the bottom caption row."""
+story's first photo with that photo's first caption in the bottom caption row.
 
-import os
-from pathlib import Path
+TOBBLE_SCREENSAVER names that saver, <out>/linux/tobble-screensaver; its content folder is
+<out>/content."""
 
 import pytest
 from PIL import Image, ImageChops, ImageFont, ImageStat
 
-from support import (FORM_CAPTION, REPO, Captions, XServer, expected_picture_rect, registry_text,
-                     wait_until, write_registry)
+from support import (BINARY, FORM_CAPTION, REPO, Captions, XServer, expected_picture_rect,
+                     registry_text, wait_until, write_registry)
 
 STORY = REPO / "content" / "examples" / "biscuit" / "story.txt"
-CONTENT = Path(os.environ.get("TOBBLE_PET_CONTENT", REPO / "build" / "pet" / "content"))
+CONTENT = BINARY.parent.parent / "content"
 FIRST_PHOTO = STORY.parent / "photos" / "beach.jpg"
 FIRST_OPENING_CAPTION = "Biscuit, this is your life."
 FIRST_PHOTO_CAPTION = "The sea at last!"
