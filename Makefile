@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= 2
 BUILD_LINUX := cmake --build --preset linux -j$(JOBS)
 
-.PHONY: x86 x64 run run-windows install test test-linux test-asan test-windows windows bench deps build-linux
+.PHONY: x86 x64 run run-windows install test test-linux test-asan test-windows windows bench deps build-linux pet
 
 deps:
 	@scripts/install-deps
@@ -13,9 +13,17 @@ build-linux: deps
 	@$(BUILD_LINUX)
 
 # The full-screen saver on $DISPLAY; without a display, on a virtual X server with screenshots
-# left in build/run/.
-run: build-linux
-	@scripts/run-linux
+# left in build/run/. With STORY=..., the saver made from that story (see pet).
+run: $(if $(STORY),pet,build-linux)
+	@$(if $(STORY),TOBBLE_SCREENSAVER=build/pet/linux/tobble-screensaver) scripts/run-linux
+
+# A saver for your own pet: the story file and its photos become build/pet/content, from which
+# the Linux saver and both Windows .scr files are built in build/pet/.
+pet: deps
+	@if [ -z "$(STORY)" ]; then \
+	  echo "usage: make pet STORY=path/to/story.txt [run]" \
+	       "(an example: content/examples/biscuit/story.txt)" >&2; exit 2; fi
+	@tools/make-pet "$(STORY)" --jobs $(JOBS)
 
 # The program, its PAM service and the shared register directory (honours DESTDIR and PREFIX).
 install: build-linux

@@ -231,6 +231,14 @@ def is_yellow(rgb):
     return r > 200 and g > 200 and b < 90
 
 
+def expected_picture_rect(width, height):
+    """Left, top, width and height of the full-screen saver's picture: centred above the caption
+    band, 320 x 240 on screens up to 1024 x 768 and 640 x 480 on larger ones."""
+    pw, ph = (640, 480) if width > 1024 and height > 768 else (320, 240)
+    top = max((height - CAPTION_STACK_HEIGHT) // 2 - ph // 2, 0)
+    return width // 2 - pw // 2, top, pw, ph
+
+
 def band_rows(screen_height):
     """Top and bottom (exclusive) of each caption band by name, on a full-screen saver."""
     rows, bottom = {}, screen_height

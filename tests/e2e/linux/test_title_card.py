@@ -4,7 +4,8 @@ screens up to 1024 x 768 and 640 x 480 on larger ones."""
 import pytest
 from PIL import Image
 
-from support import CAPTION_STACK_HEIGHT, CONTENT, FORM_CAPTION, XServer, lit_bbox, wait_until
+from support import (CAPTION_STACK_HEIGHT, CONTENT, FORM_CAPTION, XServer, expected_picture_rect,
+                     lit_bbox, wait_until)
 
 
 @pytest.fixture(scope="module", params=[(1024, 768), (1280, 1024)], ids=lambda s: f"{s[0]}x{s[1]}")
@@ -12,12 +13,6 @@ def xserver(request):
     server = XServer(*request.param)
     yield server
     server.stop()
-
-
-def expected_picture_rect(width, height):
-    pw, ph = (640, 480) if width > 1024 and height > 768 else (320, 240)
-    top = max((height - CAPTION_STACK_HEIGHT) // 2 - ph // 2, 0)
-    return width // 2 - pw // 2, top, pw, ph
 
 
 def test_the_title_card_is_centred_above_the_caption_band(xserver, launch):
