@@ -1,6 +1,7 @@
 """Every start records the program in the shared register Orvane.ini; when that cannot be
 written, the status file beside the executable says so and the saver runs all the same."""
 
+import fcntl
 import os
 import pwd
 import re
@@ -10,7 +11,8 @@ from pathlib import Path
 
 import pytest
 
-from support import BINARY, FORM_CAPTION, copy_binary, make_home, registry_text, write_registry
+from support import (BINARY, FORM_CAPTION, copy_binary, make_home, registry_text, wait_until,
+                     write_registry)
 
 
 def sections(text):
@@ -85,3 +87,64 @@ def test_an_unwritable_register_is_noted_in_the_status_file(xserver, launch,
     assert not (home / "windows" / "Orvane.ini").exists()
     xserver.xdotool("key", "a")
     assert saver.wait_exit(timeout=5) == 0
+
+
+# What another user can do to the shared register must not delay the saver's window, nor its
+# lock; the register is then simply not written, and the status file says so.
+def test_a_huge_register_does_not_delay_the_saver(xserver, launch, home, tmp_path):
+    register = home / "windows" / "Orvane.ini"
+    with open(register, "wb") as huge:  # 400 MB appended to it, without the disk space
+        huge.write(b"[AllSoftware]\r\n")
+        huge.truncate(400 << 20)
+    register.chmod(0o666)
+    program_dir = tmp_path / "program"
+    program_dir.mkdir()
+    saver = launch("/s", binary=copy_binary(program_dir))
+    xserver.wait_for_window(FORM_CAPTION, timeout=3)
+    status = program_dir / "tobble-screensaver.ov"
+    wait_until(lambda: status.exists() and "Unable to write to Orvane.ini" in status.read_text(),
+               5, "the failure in the status file")
+    assert register.stat().st_size == 400 << 20
+    assert saver.alive()
+
+
+def test_a_lock_held_on_the_register_does_not_delay_the_saver(xserver, launch, home, tmp_path):
+    register = home / "windows" / "Orvane.ini"
+    register.write_text("[AllSoftware]\r\n")
+    program_dir = tmp_path / "program"
+    program_dir.mkdir()
+    with open(register) as holder:
+        fcntl.flock(holder, fcntl.LOCK_EX)
+        saver = launch("/s", binary=copy_binary(program_dir))
+        xserver.wait_for_window(FORM_CAPTION, timeout=2)
+        status = program_dir / "tobble-screensaver.ov"
+        wait_until(lambda: status.exists() and "Unable to write to Orvane.ini" in status.read_text(),
+                   2, "the failure in the status file")
+    assert saver.alive()
+
+
+def test_the_register_is_opened_to_all_users_only_when_this_program_made_it(xserver, launch,
+                                                                              home):
+    register = home / "windows" / "Orvane.ini"
+    register.write_text("[AllSoftware]\r\n")
+    register.chmod(0o444)  # its owner's choice
+    launch("/s")
+    xserver.wait_for_window(FORM_CAPTION)
+    wait_until(lambda: "LastRun=" in register.read_text(), 5, "the start in the register")
+    assert stat.S_IMODE(register.stat().st_mode) == 0o444
+
+
+def test_a_start_killed_while_it_writes_the_register_leaves_no_temporary(xserver, launch, home):
+    windows = home / "windows"
+    register = windows / "Orvane.ini"
+    rounds = 60
+    for n in range(rounds):
+        before = register.stat().st_mtime_ns if register.exists() else 0
+        saver = launch("/s")
+        # Killed as soon as the register writes are seen to have begun: somewhere among its
+        # twelve writes, wherever the polling happens to notice the first.
+        wait_until(lambda: register.exists() and register.stat().st_mtime_ns != before, 10,
+                   "the register being written", interval=0.003)
+        saver.kill()
+        leftovers = [p.name for p in windows.iterdir() if p.name != "Orvane.ini"]
+        assert leftovers == [], f"round {n}: {leftovers}"
