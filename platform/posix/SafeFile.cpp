@@ -1,6 +1,8 @@
 #include "platform/posix/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -121,8 +127,49 @@ UniqueFd OpenUnnamed(const std::string& directory) {
   return UniqueFd(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
 }
 
+// The process number in a temporary name ".<name>.<pid>-<n>" of `target`, or 0.
+pid_t WriterOf(const std::string& entry, const std::string& prefix) {
+  if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string rest = entry.substr(prefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == rest.size()) return 0;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return 0;
+  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// Removes the named temporaries of `target` that a writer of ours left when it was killed
+// between naming and renaming: ours, and their process gone. Once per target and process, and
+// only so far into the directory: a shared directory may hold anything.
+void RemoveStaleTemporaries(const std::string& target) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    const std::lock_guard lock(mutex);
+    if (!swept.insert(target).second) return;
+  }
+  const std::string directory = DirectoryOf(target);
+  const std::size_t slash = target.rfind('/');
+  const std::string prefix = "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(directory.c_str()), &::closedir);
+  if (!dir) return;
+  const uid_t self = ::geteuid();
+  int looked = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (++looked > 4096) return;
+    const pid_t writer = WriterOf(entry->d_name, prefix);
+    if (writer <= 0 || (::kill(writer, 0) == 0 || errno != ESRCH)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode) && info.st_uid == self) {
+      ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+    }
+  }
+}
+
 // Gives the unnamed file open on `fd` a fresh dot name beside `target`: only from here to the
-// rename that follows does a name exist that a crash could leave behind.
+// rename that follows does a name exist that a crash could leave behind (the next writer
+// removes it).
 bool LinkUnnamed(int fd, const std::string& target, std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   static unsigned counter = 0;
@@ -163,7 +210,10 @@ std::optional<ReplacementFile> ReplacementFile::Write(const std::string& target,
   if (::fchmod(fd.get(), mode) != 0) return std::nullopt;
   // Flushed before the rename, so a crash leaves the old file or the whole new one.
   if (::fdatasync(fd.get()) != 0) return std::nullopt;
-  if (file.temporary_.empty() && !LinkUnnamed(fd.get(), target, file.temporary_)) return std::nullopt;
+  if (file.temporary_.empty()) {
+    RemoveStaleTemporaries(target);
+    if (!LinkUnnamed(fd.get(), target, file.temporary_)) return std::nullopt;
+  }
   return file;
 }
 

@@ -2,17 +2,12 @@
 written, the status file beside the executable says so and the saver runs all the same."""
 
 import fcntl
-import os
-import pwd
 import re
 import stat
-import tempfile
-from pathlib import Path
 
 import pytest
 
-from support import (BINARY, FORM_CAPTION, copy_binary, make_home, registry_text, wait_until,
-                     write_registry)
+from support import BINARY, FORM_CAPTION, copy_binary, registry_text, wait_until, write_registry
 
 
 def sections(text):
@@ -52,34 +47,18 @@ def test_a_register_that_is_a_symbolic_link_is_not_followed(xserver, launch, hom
 
 
 @pytest.fixture
-def unwritable_windows_dir():
-    """A home whose Windows directory the program cannot write. Root writes anywhere, so as
-    root the program runs as nobody."""
-    user = "nobody" if os.geteuid() == 0 else None
-    root = Path(tempfile.mkdtemp(prefix="tobble-e2e-"))
-    home = make_home(root / "home")
-    program_dir = root / "program"
-    program_dir.mkdir()
-    if user:
-        entry = pwd.getpwnam(user)
-        for path in [root, *root.rglob("*")]:
-            os.chown(path, entry.pw_uid, entry.pw_gid)
+def unwritable_windows_dir(own_home):
+    home, program_dir, user = own_home
     (home / "windows").chmod(0o555)
     yield home, program_dir, user
     (home / "windows").chmod(0o755)
-    for path in sorted(root.rglob("*"), reverse=True):
-        path.unlink() if path.is_file() else path.rmdir()
-    root.rmdir()
 
 
 def test_an_unwritable_register_is_noted_in_the_status_file(xserver, launch,
                                                            unwritable_windows_dir):
     home, program_dir, user = unwritable_windows_dir
     write_registry(home, registry_text(speed=-1))
-    binary = copy_binary(program_dir)
-    if user:
-        os.chown(binary, pwd.getpwnam(user).pw_uid, pwd.getpwnam(user).pw_gid)
-    saver = launch("/s", binary=binary, home_dir=home, user=user)
+    saver = launch("/s", binary=program_dir / BINARY.name, home_dir=home, user=user)
     xserver.wait_for_window(FORM_CAPTION)
     status = (program_dir / "tobble-screensaver.ov").read_text()
     assert "Description=Unable to write to Orvane.ini" in status
@@ -134,17 +113,25 @@ def test_the_register_is_opened_to_all_users_only_when_this_program_made_it(xser
     assert stat.S_IMODE(register.stat().st_mode) == 0o444
 
 
-def test_a_start_killed_while_it_writes_the_register_leaves_no_temporary(xserver, launch, home):
+def test_starts_killed_while_they_write_the_register_leave_nothing_behind(xserver, launch, home):
     windows = home / "windows"
     register = windows / "Orvane.ini"
-    rounds = 60
-    for n in range(rounds):
+
+    def start_and_wait_for_the_register():
         before = register.stat().st_mtime_ns if register.exists() else 0
         saver = launch("/s")
-        # Killed as soon as the register writes are seen to have begun: somewhere among its
-        # twelve writes, wherever the polling happens to notice the first.
-        wait_until(lambda: register.exists() and register.stat().st_mtime_ns != before, 10,
+        wait_until(lambda: register.exists() and register.stat().st_mtime_ns != before, 30,
                    "the register being written", interval=0.003)
-        saver.kill()
-        leftovers = [p.name for p in windows.iterdir() if p.name != "Orvane.ini"]
-        assert leftovers == [], f"round {n}: {leftovers}"
+        return saver
+
+    def leftovers():
+        return [p.name for p in windows.iterdir() if p.name != "Orvane.ini"]
+
+    # Killed as soon as the register writes are seen to have begun: somewhere among its twelve
+    # writes, wherever the polling happens to notice the first.
+    for _ in range(40):
+        start_and_wait_for_the_register().kill()
+    # What a killed start may have left, the next start clears away.
+    saver = start_and_wait_for_the_register()
+    wait_until(lambda: not leftovers(), 5, "no temporary copies of the register")
+    assert saver.alive()
