@@ -1,7 +1,11 @@
 // Runs a fuzz target once on every file given, or found in a folder given (the corpus and the
 // inputs that once failed), without fuzzing: a fast regression test any compiler can build.
 // A folder that does not exist holds no inputs: a target that never failed has no folder of
-// failures. Some input must be found, so a wrong path cannot pass unnoticed.
+// failures. Some input must be found, so a wrong path cannot pass unnoticed. An input that takes
+// more memory than the fuzzer allows fails here too: a parser that survives a few hundred bytes
+// by allocating gigabytes has not survived them.
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +19,14 @@
 namespace {
 namespace fs = std::filesystem;
 
+constexpr long kMemoryLimitKb = 2048L * 1024;  // libFuzzer's default -rss_limit_mb
+
+long PeakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 void Replay(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -25,6 +37,10 @@ void Replay(const fs::path& file) {
   // Printed first, so a failure names the input that caused it.
   std::cerr << "replaying " << file.string() << "\n";
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (PeakMemoryKb() > kMemoryLimitKb) {
+    std::cerr << "used " << PeakMemoryKb() / 1024 << " MB, more than " << kMemoryLimitKb / 1024 << " MB\n";
+    std::exit(1);
+  }
 }
 }  // namespace
 
