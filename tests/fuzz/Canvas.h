@@ -25,7 +25,8 @@ inline forms::TBitmap DrawChecked(const forms::TGraphic& picture) {
   const int width = std::clamp(picture.Width(), 0, kCanvasWidth);
   const int height = std::clamp(picture.Height(), 0, kCanvasHeight);
   for (int y = 0; y < kCanvasHeight; ++y)
-    for (int x = y < height ? width : 0; x < kCanvasWidth; ++x) FUZZ_CHECK(canvas.Pixel(x, y) == Background(x, y));
+    for (int x = y < height ? width : 0; x < kCanvasWidth; ++x)
+      FUZZ_CHECK(canvas.Pixel(x, y) == Background(x, y));
   return canvas;
 }
 

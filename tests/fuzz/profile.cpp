@@ -27,7 +27,8 @@ std::string Read(std::string_view text, std::string_view section, std::string_vi
 
 bool KeyFitsTheFormat(std::string_view key) {
   key = TrimBlanks(key);
-  return key.find('=') == std::string_view::npos && (key.empty() || (key.front() != ';' && key.front() != '['));
+  if (key.find('=') != std::string_view::npos) return false;
+  return key.empty() || (key.front() != ';' && key.front() != '[');
 }
 }  // namespace
 

@@ -4,10 +4,10 @@
 // and after; the rest is the file as found.
 //
 // What must round-trip, for any file: once a value is set (and the other key created), the
-// written file parses, reads that value back with its type, holds both keys, reads every other value as before, and is written
-// back byte for byte when parsed again. A file that does not parse is replaced by an empty one,
-// as the file layer does. Excluded is what the file layer refuses: a line break or NUL in a
-// name or a string, and keys with an empty component.
+// written file parses, reads that value back with its type, holds both keys, reads every other
+// value as before, and is written back byte for byte when parsed again. A file that does not
+// parse is replaced by an empty one, as the file layer does. Excluded is what the file layer
+// refuses: a line break or NUL in a name or a string, and keys with an empty component.
 
 #include <cstdlib>
 #include <string>
