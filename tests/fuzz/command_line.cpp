@@ -1,11 +1,10 @@
-// The command line as Windows hands it over, split into arguments, and the mode letter and the
-// window-handle argument read from them.
+// The command line as Windows hands it over, split into arguments, and the mode letter read from
+// the first. The window-handle argument is any text, read by the integer rule: the integer target.
 
 #include <string>
 
 #include "FuzzCheck.h"
 #include "forms/ParamStr.h"
-#include "forms/StrToInt.h"
 #include "host/CommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,6 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(letter.size() == (arguments[0].size() >= 2 ? 1u : 0u));
     FUZZ_CHECK(letter.empty() || !(letter[0] >= 'a' && letter[0] <= 'z'));
   }
-  if (arguments.size() >= 2) (void)forms::StrToInt(arguments[1]);  // the window handle
   return 0;
 }

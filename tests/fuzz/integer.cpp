@@ -1,4 +1,5 @@
-// The integer rule (StrToInt) that reads the window-handle argument and stored numbers.
+// The integer rule (StrToInt) that reads the window-handle argument (any text on Linux, where the
+// arguments come as they were given) and stored numbers.
 
 #include <cerrno>
 #include <cinttypes>

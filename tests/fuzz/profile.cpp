@@ -9,6 +9,7 @@
 // cannot hold: a key with "=" (the first "=" ends the key), a key starting with ";" (a comment)
 // or "[" (a section header).
 
+#include <optional>
 #include <string>
 
 #include "FuzzCheck.h"
@@ -18,11 +19,12 @@
 namespace {
 using namespace posixfs;
 
-std::string Read(std::string_view text, std::string_view section, std::string_view key) {
+std::optional<std::string> Read(std::string_view text, std::string_view section, std::string_view key) {
   const ProfileLocation where = LocateProfileKey(text, section, key);
   FUZZ_CHECK(where.appendAt <= text.size() && where.keyLineBegin <= where.keyLineEnd &&
              where.keyLineEnd <= text.size());
-  return where.keyFound ? ProfileValue(where.value) : "(missing)";
+  if (!where.keyFound) return std::nullopt;
+  return ProfileValue(where.value);
 }
 
 bool KeyFitsTheFormat(std::string_view key) {
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view otherKey = fuzz::TakeLine(input);
   const std::string_view file = input;
 
-  const std::string otherBefore = Read(file, otherSection, otherKey);
+  const std::optional<std::string> otherBefore = Read(file, otherSection, otherKey);
   if (!FitsOnOneLine(section) || !FitsOnOneLine(key) || !FitsOnOneLine(value) || !KeyFitsTheFormat(key))
     return 0;
 

@@ -4,10 +4,11 @@
 // and after; the rest is the file as found.
 //
 // What must round-trip, for any file: once a value is set (and the other key created), the
-// written file parses, reads that value back with its type, holds both keys, reads every other
-// value as before, and is written back byte for byte when parsed again. A file that does not
-// parse is replaced by an empty one, as the file layer does. Excluded is what the file layer
-// refuses: a line break or NUL in a name or a string, and keys with an empty component.
+// written file parses, reads that value back with its type, holds both keys and every key it
+// held before, reads every other value as before, and is written back byte for byte when parsed
+// again. A file that does not parse is replaced by an empty one, as the file layer does.
+// Excluded is what the file layer refuses: a line break or NUL in a name or a string, and keys
+// with an empty component.
 
 #include <cstdlib>
 #include <string>
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RegistryDocument document = RegistryDocument::Parse(input).value_or(RegistryDocument());
   const std::optional<RegValue> otherBefore = document.Query(otherKey, otherName);
-  (void)document.KeyExists(otherKey);
+  const bool otherExisted = document.KeyExists(otherKey);
   if (!IsKeyTheFileLayerTakes(key) || !FitsOnOneLine(name) || !FitsOnOneLine(value.text)) return 0;
 
   document.Set(key, name, value);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(reread.has_value());
   FUZZ_CHECK(reread->Query(key, name) == value);
   FUZZ_CHECK(reread->KeyExists(key));
-  if (createOther) FUZZ_CHECK(reread->KeyExists(otherKey));
+  if (createOther || otherExisted) FUZZ_CHECK(reread->KeyExists(otherKey));
   if (!EqualsNoCase(otherKey, key) || !EqualsNoCase(otherName, name))
     FUZZ_CHECK(reread->Query(otherKey, otherName) == otherBefore);
   FUZZ_CHECK(reread->Serialize() == written);
