@@ -3,7 +3,8 @@ SHELL := /bin/bash
 JOBS ?= 2
 BUILD_LINUX := cmake --build --preset linux -j$(JOBS)
 
-.PHONY: x86 x64 run run-windows install test test-linux test-asan test-windows windows bench deps build-linux pet
+.PHONY: x86 x64 run run-windows install test test-linux test-asan test-windows windows bench deps build-linux \
+	pet fuzz fuzz-corpus
 
 deps:
 	@scripts/install-deps
@@ -62,6 +63,17 @@ run-windows: windows
 # The architecture named after run-windows is an argument, not something to build.
 x86 x64:
 	@:
+
+# Fuzzes every parser of outside input for FUZZ_SECONDS each (clang's libFuzzer; `make test`
+# only replays the corpus). FUZZ_TARGETS picks some of them.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz:
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Shrinks the seed corpora in tests/fuzz/corpus/ to what covers them and what fuzzing found.
+fuzz-corpus:
+	@scripts/fuzz merge $(FUZZ_TARGETS)
 
 bench: build-linux
 	@build/linux/tools/bench/tobble-bench

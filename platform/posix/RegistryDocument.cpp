@@ -166,6 +166,11 @@ std::optional<ParsedValue> ParseValueLine(std::string_view line) {
   return std::nullopt;
 }
 
+// Binary data cut short: its last line ends in a backslash, and no line followed it in its section.
+bool EndsInContinuation(const RegValue& value) {
+  return value.type == RegType::Other && !value.text.empty() && value.text.back() == '\\';
+}
+
 std::string FormatValue(std::string_view name, const RegValue& value) {
   std::string line = name.empty() ? std::string("@") : Quoted(name);
   line += '=';
@@ -316,14 +321,20 @@ std::optional<std::size_t> RegistryDocument::InsertionPoint(std::string_view key
     for (std::size_t i = section.header + 1; i < section.end; ++i) {
       if (!TrimBlanks(lines_[i]).empty()) at = i + 1;
     }
+    // Binary data whose last line still ends in a backslash would take the new line for its
+    // continuation: the new value goes before it.
+    if (!section.values.empty() && EndsInContinuation(section.values.back().value))
+      at = section.values.back().begin;
     return at;
   }
   return std::nullopt;
 }
 
 void RegistryDocument::AppendSection(std::string_view path) {
-  // Sections are separated by one blank line, as regedit writes them.
-  if (!TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
+  // Sections are separated by one blank line, as regedit writes them; not after a line that
+  // ends in a backslash, which would take the blank line for its continuation.
+  const std::string_view last = TrimBlanks(lines_.back());
+  if (!last.empty() && last.back() != '\\') lines_.emplace_back();
   std::string header = "[" + std::string(kHive);
   if (!path.empty()) header.append("\\").append(path);
   lines_.push_back(header + "]");
