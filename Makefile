@@ -3,7 +3,8 @@ SHELL := /bin/bash
 JOBS ?= 2
 BUILD_LINUX := cmake --build --preset linux -j$(JOBS)
 
-.PHONY: x86 x64 run run-windows install test test-linux test-asan test-windows windows bench deps build-linux
+.PHONY: x86 x64 run run-windows install test test-linux test-asan test-windows windows bench deps build-linux \
+	pet fuzz fuzz-corpus
 
 deps:
 	@scripts/install-deps
@@ -13,9 +14,17 @@ build-linux: deps
 	@$(BUILD_LINUX)
 
 # The full-screen saver on $DISPLAY; without a display, on a virtual X server with screenshots
-# left in build/run/.
-run: build-linux
-	@scripts/run-linux
+# left in build/run/. With STORY=..., the saver made from that story (see pet).
+run: $(if $(STORY),pet,build-linux)
+	@$(if $(STORY),TOBBLE_SCREENSAVER=build/pet/linux/tobble-screensaver) scripts/run-linux
+
+# A saver for your own pet: the story file and its photos become build/pet/content, from which
+# the Linux saver and both Windows .scr files are built in build/pet/.
+pet: deps
+	@if [ -z "$(STORY)" ]; then \
+	  echo "usage: make pet STORY=path/to/story.txt [run]" \
+	       "(an example: content/examples/biscuit/story.txt)" >&2; exit 2; fi
+	@tools/make-pet "$(STORY)" --jobs $(JOBS)
 
 # The program, its PAM service and the shared register directory (honours DESTDIR and PREFIX).
 install: build-linux
@@ -31,12 +40,14 @@ test-asan: deps
 	@cmake --build --preset linux-asan -j$(JOBS)
 	@ctest --preset linux-asan
 
-# The Windows builds: libjpeg cross-compiled once, then everything for both architectures.
+# The Windows builds: libjpeg cross-compiled once, then everything for both architectures, then
+# the setup program that carries both screen savers.
 windows: deps
 	@scripts/build-jpeg-mingw i686-w64-mingw32
 	@scripts/build-jpeg-mingw x86_64-w64-mingw32
 	@cmake --preset windows-x86 >/dev/null && cmake --build --preset windows-x86 -j$(JOBS)
 	@cmake --preset windows-x64 >/dev/null && cmake --build --preset windows-x64 -j$(JOBS)
+	@scripts/build-installer
 
 # Both programs under Wine on Xvfb; the 32-bit one's tests skip where the kernel cannot run
 # 32-bit programs.
@@ -52,6 +63,17 @@ run-windows: windows
 # The architecture named after run-windows is an argument, not something to build.
 x86 x64:
 	@:
+
+# Fuzzes every parser of outside input for FUZZ_SECONDS each (clang's libFuzzer; `make test`
+# only replays the corpus). FUZZ_TARGETS picks some of them.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz:
+	@scripts/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# Shrinks the seed corpora in tests/fuzz/corpus/ to what covers them and what fuzzing found.
+fuzz-corpus:
+	@scripts/fuzz merge $(FUZZ_TARGETS)
 
 # The core kernels against their floors, then the whole program side by side with its peers
 # (our Linux build, our 64-bit .scr under Wine, Debian's xscreensaver hacks), each on its own

@@ -11,52 +11,51 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25)
 endif()
 
-# Every picture of a content folder: file name, kind, width, height. The kinds are
+# The pictures every content folder has: file name, kind, width, height. The kinds are
 #   bmp24  an uncompressed 24-bit BMP
 #   black  an uncompressed 1-bit BMP with palette black (0) and white (1), every pixel black
 #   jpeg   a baseline JPEG with three colour components
 set(TOBBLE_CONTENT_PICTURES
   title.bmp       bmp24 640 480
-  page01.jpg      jpeg  640 480
-  page02.jpg      jpeg  640 480
-  page03.jpg      jpeg  640 480
-  page04.jpg      jpeg  640 480
-  page05.jpg      jpeg  640 480
-  page06.jpg      jpeg  640 480
-  page07.jpg      jpeg  640 480
-  page08.jpg      jpeg  640 480
-  page09.jpg      jpeg  640 480
-  page10.jpg      jpeg  640 480
-  page11.jpg      jpeg  640 480
-  page12.jpg      jpeg  640 480
-  page13.bmp      bmp24 640 480
-  page14.jpg      jpeg  640 480
   black.bmp       black 640 480
   program.bmp     bmp24 81 70
   glyph-ok.bmp    bmp24 36 18
   glyph-about.bmp bmp24 32 16
 )
+# The page pictures, 640 x 480: page N is the one the script's marker row "imageN" shows, and a
+# folder holds exactly the pages its script names. Page 13 is a 24-bit BMP, the others JPEGs.
+set(TOBBLE_CONTENT_PAGES 14)
+set(TOBBLE_BITMAP_PAGE 13)
 set(TOBBLE_CONTENT_SCRIPT script.txt)
-
-# The script's pages: the number of captions of pages 1 to 13. Each of these pages is its marker
-# row "imageN", its captions, then eight empty rows that clear the caption stack before the next
-# picture. Page 13 is followed by a note block (four captions, eight empty rows, no marker), and
-# page 14 is its marker and fourteen empty rows that end the script.
-set(TOBBLE_SCRIPT_PAGE_CAPTIONS 5 9 12 11 8 10 9 10 7 7 11 9 8)
-set(TOBBLE_SCRIPT_NOTE_CAPTIONS 4)
-set(TOBBLE_SCRIPT_CLEARING_ROWS 8)
-set(TOBBLE_SCRIPT_CLOSING_ROWS 14)
-set(TOBBLE_SCRIPT_ROWS 260)
 set(TOBBLE_CAPTION_MAX_LENGTH 54)
 
-# The file names of a content folder, pictures and script, for the build to embed.
-function(tobble_content_files out_var)
-  set(names)
+# The file name of page `number` (1 to 14) and its kind.
+function(tobble_page_file number name_var kind_var)
+  set(padded "${number}")
+  if(number LESS 10)
+    set(padded "0${number}")
+  endif()
+  if(number EQUAL TOBBLE_BITMAP_PAGE)
+    set(${name_var} "page${padded}.bmp" PARENT_SCOPE)
+    set(${kind_var} bmp24 PARENT_SCOPE)
+  else()
+    set(${name_var} "page${padded}.jpg" PARENT_SCOPE)
+    set(${kind_var} jpeg PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The file names of a content folder that holds the pages numbered in `pages`.
+function(tobble_content_files pages out_var)
+  set(names "")
   set(fields ${TOBBLE_CONTENT_PICTURES})
   while(fields)
     list(POP_FRONT fields name kind width height)
     list(APPEND names ${name})
   endwhile()
+  foreach(number IN LISTS pages)
+    tobble_page_file(${number} name kind)
+    list(APPEND names ${name})
+  endforeach()
   list(APPEND names ${TOBBLE_CONTENT_SCRIPT})
   set(${out_var} ${names} PARENT_SCOPE)
 endfunction()
@@ -267,48 +266,27 @@ ${resave}" PARENT_SCOPE)
   endif()
 endfunction()
 
-# The script: one row per line (LF or CR LF line ends), laid out in pages as described above.
+# The script: one row per line (LF or CR LF line ends). A row is a marker ("image1" …
+# "image14", exactly) that shows its page picture, or a caption line, which may be empty. The
+# slideshow plays rows in any order and number; the check only refuses what cannot be shown.
+# Sets `problem` and, in `pages`, the page numbers the markers name (sorted, each once).
 function(_tobble_check_script path)
   set(problem "" PARENT_SCOPE)
+  set(pages "" PARENT_SCOPE)
   file(READ "${path}" bom LIMIT 3 HEX)
   if(bom STREQUAL "efbbbf")
     set(problem "starts with a byte order mark; save it as plain text without one" PARENT_SCOPE)
     return()
   endif()
   file(READ "${path}" text)
-
-  # What each row must be: "M<n>" the marker of page n, "C<n>" a caption of page n (or of the
-  # note block, n = "note"), "E<n>" an empty row ending page n.
-  set(expected)
-  set(page 0)
-  foreach(captions IN LISTS TOBBLE_SCRIPT_PAGE_CAPTIONS)
-    math(EXPR page "${page} + 1")
-    list(APPEND expected M${page})
-    foreach(i RANGE 1 ${captions})
-      list(APPEND expected C${page})
-    endforeach()
-    foreach(i RANGE 1 ${TOBBLE_SCRIPT_CLEARING_ROWS})
-      list(APPEND expected E${page})
-    endforeach()
-  endforeach()
-  foreach(i RANGE 1 ${TOBBLE_SCRIPT_NOTE_CAPTIONS})
-    list(APPEND expected Cnote)
-  endforeach()
-  foreach(i RANGE 1 ${TOBBLE_SCRIPT_CLEARING_ROWS})
-    list(APPEND expected Enote)
-  endforeach()
-  math(EXPR page "${page} + 1")
-  list(APPEND expected M${page})
-  foreach(i RANGE 1 ${TOBBLE_SCRIPT_CLOSING_ROWS})
-    list(APPEND expected E${page})
-  endforeach()
-  list(LENGTH expected want_rows)
-  if(NOT want_rows EQUAL TOBBLE_SCRIPT_ROWS)
-    message(FATAL_ERROR "ContentCheck.cmake: the page layout adds up to ${want_rows} rows")
+  if(text STREQUAL "")
+    set(problem "is empty; a script needs at least one marker row such as \"image1\"" PARENT_SCOPE)
+    return()
   endif()
 
   # Rows are the text before each line feed, and any text after the last one.
   set(rows 0)
+  set(named "")
   set(rest "${text}")
   set(first_problem "")
   while(NOT rest STREQUAL "")
@@ -322,59 +300,34 @@ function(_tobble_check_script path)
       string(SUBSTRING "${rest}" ${next} -1 rest)
     endif()
     string(REGEX REPLACE "\r$" "" row "${row}")
-    math(EXPR line "${rows} + 1")
-    if(first_problem STREQUAL "" AND rows LESS want_rows)
-      list(GET expected ${rows} want)
-      _tobble_check_row("${row}" ${want})
+    math(EXPR rows "${rows} + 1")
+    if(row MATCHES "^image([1-9]|1[0-4])$")
+      list(APPEND named ${CMAKE_MATCH_1})
+    elseif(first_problem STREQUAL "")
+      _tobble_check_caption("${row}")
       if(NOT row_problem STREQUAL "")
-        set(first_problem "line ${line} ${row_problem}")
+        set(first_problem "line ${rows} ${row_problem}")
       endif()
     endif()
-    set(rows ${line})
   endwhile()
 
-  if(NOT rows EQUAL want_rows)
-    set(problem "has ${rows} lines; the script needs exactly ${want_rows} (one row per line, \
-the empty ones included)" PARENT_SCOPE)
-  else()
-    set(problem "${first_problem}" PARENT_SCOPE)
+  if(first_problem STREQUAL "" AND named STREQUAL "")
+    set(first_problem "has no marker row (\"image1\" … \"image14\"), so it would never show a \
+page picture")
   endif()
+  list(REMOVE_DUPLICATES named)
+  list(SORT named COMPARE NATURAL)
+  set(problem "${first_problem}" PARENT_SCOPE)
+  set(pages "${named}" PARENT_SCOPE)
 endfunction()
 
-# Sets `row_problem` in the caller for one script row that must be `want` (see above).
-function(_tobble_check_row row want)
+# Sets `row_problem` in the caller for a script row that is not a marker: a caption line.
+function(_tobble_check_caption row)
   set(row_problem "" PARENT_SCOPE)
-  string(SUBSTRING "${want}" 0 1 kind)
-  string(SUBSTRING "${want}" 1 -1 page)
-  if(page STREQUAL "note")
-    set(where "the note block after page 13")
-  else()
-    set(where "page ${page}")
-  endif()
-  set(is_marker FALSE)
-  if(row MATCHES "^image([1-9]|1[0-4])$")
-    set(is_marker TRUE)
-  endif()
-
-  if(kind STREQUAL "M")
-    if(NOT row STREQUAL "image${page}")
-      set(row_problem "must be the marker \"image${page}\" that starts page ${page}, \
-but it is \"${row}\"" PARENT_SCOPE)
-    endif()
-    return()
-  endif()
-  if(kind STREQUAL "E")
-    if(NOT row STREQUAL "")
-      set(row_problem "must be empty (${where} ends with empty lines that clear the captions \
-before the next picture), but it is \"${row}\"" PARENT_SCOPE)
-    endif()
-    return()
-  endif()
-  if(is_marker)
-    set(row_problem "is the marker \"${row}\" where a caption of ${where} belongs; each marker \
-may only start its own page" PARENT_SCOPE)
-  elseif(NOT row MATCHES "[^ ]")
-    set(row_problem "must be a caption of ${where}, but it is empty" PARENT_SCOPE)
+  string(TOLOWER "${row}" lower)
+  if(lower MATCHES "^image[0-9]+$")
+    set(row_problem "\"${row}\" looks like a marker but is none: markers are \"image1\" … \
+\"image14\", in lower case and without leading zeros" PARENT_SCOPE)
   elseif(row MATCHES "[^ -~]")
     set(row_problem "has a character that is not plain ASCII text (a tab, an accented letter, \
 a typographic quote...); write it with plain ASCII" PARENT_SCOPE)
@@ -387,42 +340,70 @@ ${TOBBLE_CAPTION_MAX_LENGTH}" PARENT_SCOPE)
   endif()
 endfunction()
 
+# Sets `problem` in the caller for the picture `path` of the given kind and size.
+function(_tobble_check_picture path kind width height)
+  set(problem "")
+  if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+    set(problem "missing")
+  elseif(kind STREQUAL "jpeg")
+    _tobble_check_jpeg("${path}" ${width} ${height})
+  else()
+    _tobble_check_bmp("${path}" ${kind} ${width} ${height})
+  endif()
+  set(problem "${problem}" PARENT_SCOPE)
+endfunction()
+
 # Checks every file of the content folder `dir` and stops with one message naming each file that
-# is missing or wrong.
-function(tobble_check_content dir)
+# is missing or wrong. Sets `pages_var` to the page numbers the folder holds (those its script
+# names), for the build to embed.
+function(tobble_check_content dir pages_var)
   set(problems "")
+  set(script "${dir}/${TOBBLE_CONTENT_SCRIPT}")
+  if(NOT EXISTS "${script}" OR IS_DIRECTORY "${script}")
+    set(problem "missing")
+    set(pages "")
+  else()
+    _tobble_check_script("${script}")
+  endif()
+  if(NOT problem STREQUAL "")
+    string(APPEND problems "  ${script}: ${problem}\n")
+  endif()
+
   set(fields ${TOBBLE_CONTENT_PICTURES})
   while(fields)
     list(POP_FRONT fields name kind width height)
+    _tobble_check_picture("${dir}/${name}" ${kind} ${width} ${height})
+    if(NOT problem STREQUAL "")
+      string(APPEND problems "  ${dir}/${name}: ${problem}\n")
+    endif()
+  endwhile()
+
+  # A page the script names must be there and right. A page it does not name would be built in
+  # and never shown, most likely for a marker missing from the script (unless the script names
+  # no page at all, which its own problem says).
+  foreach(number RANGE 1 ${TOBBLE_CONTENT_PAGES})
+    tobble_page_file(${number} name kind)
     set(path "${dir}/${name}")
     set(problem "")
-    if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
-      set(problem "missing")
-    elseif(kind STREQUAL "jpeg")
-      _tobble_check_jpeg("${path}" ${width} ${height})
-    else()
-      _tobble_check_bmp("${path}" ${kind} ${width} ${height})
+    if(number IN_LIST pages)
+      _tobble_check_picture("${path}" ${kind} 640 480)
+      if(problem STREQUAL "missing")
+        set(problem "missing; the script's marker row \"image${number}\" shows it")
+      endif()
+    elseif(EXISTS "${path}" AND NOT pages STREQUAL "")
+      set(problem "is never shown: the script has no marker row \"image${number}\"; add the \
+marker where the picture belongs, or remove the file")
     endif()
     if(NOT problem STREQUAL "")
       string(APPEND problems "  ${path}: ${problem}\n")
     endif()
-  endwhile()
-
-  set(path "${dir}/${TOBBLE_CONTENT_SCRIPT}")
-  set(problem "")
-  if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
-    set(problem "missing")
-  else()
-    _tobble_check_script("${path}")
-  endif()
-  if(NOT problem STREQUAL "")
-    string(APPEND problems "  ${path}: ${problem}\n")
-  endif()
+  endforeach()
 
   if(NOT problems STREQUAL "")
     message(FATAL_ERROR "The content folder ${dir} cannot be built into the saver:\n"
             "${problems}")
   endif()
+  set(${pages_var} "${pages}" PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
@@ -430,6 +411,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     message(FATAL_ERROR "Usage: cmake -DTOBBLE_CONTENT_DIR=<folder> -P ${CMAKE_CURRENT_LIST_FILE}")
   endif()
   get_filename_component(dir "${TOBBLE_CONTENT_DIR}" ABSOLUTE)
-  tobble_check_content("${dir}")
-  message(STATUS "${dir}: content is fine")
+  tobble_check_content("${dir}" pages)
+  list(JOIN pages ", " pages)
+  message(STATUS "${dir}: content is fine (pages ${pages})")
 endif()

@@ -1,6 +1,7 @@
 #pragma once
-// The slideshow's content as compiled into the program: the title card, the fourteen page
-// pictures, the black wipe source, the About box picture, the button glyphs and the script.
+// The slideshow's content as compiled into the program: the title card, the page pictures (up to
+// fourteen: those the script's markers name), the black wipe source, the About box picture, the
+// button glyphs and the script.
 
 #include <cstddef>
 #include <span>
@@ -19,7 +20,8 @@ struct Blob {
 };
 
 Blob TitleCard();         // 24-bit BMP, 640 x 480
-Blob Page(int number);    // pages 1..14, 640 x 480; an empty blob for any other number
+Blob Page(int number);    // pages 1..14, 640 x 480; an empty blob for a page the content does not
+                          // have and for any other number
 bool PageIsJpeg(int number);  // baseline JPEG for every page but 13, which is a 24-bit BMP
 Blob Black();             // 1-bit BMP, 640 x 480, all black
 Blob ProgramPicture();    // 24-bit BMP, 81 x 70, for the About box

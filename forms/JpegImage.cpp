@@ -36,6 +36,11 @@ void UseErrorManager(jpeg_decompress_struct& info, ErrorManager& errors) {
   errors.base.output_message = IgnoreMessage;
 }
 
+// A progressive picture is held whole by the decoder, and a few hundred bytes can declare one of
+// 65500 x 65500 pixels: gigabytes for each drawing. Past this bound libjpeg fails as it does for
+// a damaged picture, and nothing is drawn. A progressive picture the size of an 8K screen fits.
+constexpr long kMaxDecoderMemory = 256L * 1024 * 1024;
+
 bool FitsLibjpeg(std::span<const unsigned char> data) {
   return !data.empty() && data.size() <= ULONG_MAX;
 }
@@ -71,6 +76,7 @@ void Decode(std::span<const unsigned char> data, int width, TBitmap& canvas,
     return;
   }
   jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kMaxDecoderMemory;
   jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_EXT_BGR;

@@ -34,6 +34,7 @@ TScreenSaver::TScreenSaver(forms::TComponent* owner) : TComponent(owner) {
 
 TScreenSaver::~TScreenSaver() {
   if (Designing) return;
+  covers_.reset();
   UnhookFormWindowProc();
   if (ModeLetter() == "C") Desktop().EnableWindow(DisplayProperties(), true);
   if (SystemKeysDisabled) Desktop().SetScreenSaverRunning(false);
@@ -109,6 +110,7 @@ void TScreenSaver::DoMainSaver() {
     if (AutoMaximize) OwnerForm->SetWindowState(forms::TWindowState::wsMaximized);
     if (AutoBorderLess) OwnerForm->SetBorderStyle(forms::TFormBorderStyle::bsNone);
     if (AutoOnTop) OwnerForm->SetFormStyle(forms::TFormStyle::fsStayOnTop);
+    covers_ = std::make_unique<MonitorCovers>(*OwnerForm);
   }
   HookFormWindowProc();
   Raise(OnMainSaverActive);

@@ -5,11 +5,13 @@
 // it is destroyed.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "forms/Controls.h"
 #include "forms/Exception.h"
 #include "forms/Form.h"
+#include "host/MonitorCovers.h"
 #include "platform/Platform.h"
 
 namespace host {
@@ -73,6 +75,9 @@ class TScreenSaver : public forms::TComponent {
 
  private:
   void Raise(const TNotifyEvent& event);
+
+  // The other monitors' covers while the full-screen form shows.
+  std::unique_ptr<MonitorCovers> covers_;
 };
 
 // The form the component acts on (one component per program).

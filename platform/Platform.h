@@ -217,9 +217,43 @@ class ClockService {
   virtual std::string LongTimeText(const LocalTime& t) = 0;
 };
 
+// A monitor's area on the desktop, in pixels of the virtual screen: the primary monitor's top left
+// is 0, 0, and the others may lie left of or above it, at negative coordinates.
+struct Monitor {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Monitor&) const = default;
+};
+
+// What a cover window reports: a key that produces a character, and the pointer's position in
+// virtual-screen pixels.
+struct CoverInput {
+  std::function<void(char key)> keyPress;
+  std::function<void(int x, int y)> mouseMove;
+};
+
+// A black, cursorless, topmost window over one monitor that never takes the focus from the
+// saver. Destroying it closes it.
+class CoverWindow {
+ public:
+  virtual ~CoverWindow() = default;
+};
+
+// The monitors of the desktop, and cover windows for the ones the full-screen saver leaves bare.
+class MonitorService {
+ public:
+  virtual ~MonitorService() = default;
+  virtual std::vector<Monitor> EnumMonitors() = 0;
+  // Shown at once, without activation; nullptr where the platform cannot make one.
+  virtual std::unique_ptr<CoverWindow> CreateCover(const Monitor& area, CoverInput input) = 0;
+  // `changed` runs whenever monitors have been added, removed or rearranged; an empty function
+  // stops the reports.
+  virtual void WatchDisplayChanges(std::function<void()> changed) = 0;
+};
+
 class Platform {
  public:
-  virtual ~Platform() = default;
+  Platform();
+  virtual ~Platform();
   // Arguments after the program path; an absent one reads as empty.
   virtual std::vector<std::string> Arguments() = 0;
   virtual GuardService& Guard() = 0;
@@ -233,8 +267,14 @@ class Platform {
   virtual ShellService& Shell() = 0;
   virtual PasswordService& Passwords() = 0;
   virtual ClockService& Clock() = 0;
+  // A platform that knows a single screen keeps this one: one monitor, the whole screen, which
+  // the full-screen form covers by itself, so it makes no cover windows.
+  virtual MonitorService& Monitors();
   // The application's default error report.
   virtual void ShowException(const std::string& message) = 0;
+
+ private:
+  std::unique_ptr<MonitorService> wholeScreen_;
 };
 
 // Defined by the one platform library linked into the executable.

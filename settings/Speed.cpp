@@ -43,8 +43,12 @@ namespace slideshow {
 
 void Tfmmain::LoadSpeed() {
   auto& registry = platform::Services().Registry();
-  // Reading leaves the program's key behind even when nothing is stored yet.
-  registry.CreateKey(settings::kSpeedKey);
+  // Reading leaves the program's key behind even when nothing is stored yet. Where the registry
+  // cannot be written, what is stored is still read and shown.
+  try {
+    registry.CreateKey(settings::kSpeedKey);
+  } catch (const platform::RegistryError&) {
+  }
   std::int32_t speed = settings::kDefaultSpeed;
   if (registry.KeyExists(settings::SubKey())) {
     if (const auto value = registry.QueryValue(settings::SubKey(), settings::kSpeedValue)) {

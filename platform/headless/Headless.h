@@ -28,6 +28,8 @@ struct Window {
   bool visible = true;
   platform::WindowProcId proc = 0;
   forms::TForm* form = nullptr;
+  std::optional<platform::Monitor> cover;  // the monitor a cover window lies over
+  platform::CoverInput coverInput;
 };
 
 struct Paint {
@@ -47,7 +49,8 @@ class HeadlessPlatform final : public platform::Platform,
                                public platform::SecurityService,
                                public platform::ShellService,
                                public platform::PasswordService,
-                               public platform::ClockService {
+                               public platform::ClockService,
+                               public platform::MonitorService {
  public:
   explicit HeadlessPlatform(std::vector<std::string> arguments = {});
   ~HeadlessPlatform() override;
@@ -58,6 +61,10 @@ class HeadlessPlatform final : public platform::Platform,
   int formFontTextHeight = 13;
   // The frame each border style gives a window; none unless a test sets one.
   std::map<forms::TFormBorderStyle, platform::FrameSize> frames;
+  // The monitors; none listed means one, the screen.
+  std::vector<platform::Monitor> monitors;
+  // Replaces the monitors and reports the change, as the system does when a monitor comes or goes.
+  void ChangeDisplays(std::vector<platform::Monitor> now);
   // A window of another program; `handle` 0 picks the next free number.
   platform::WindowHandle AddWindow(const std::string& caption, platform::WindowHandle handle = 0,
                                    std::uint32_t style = 0, std::uint32_t exStyle = 0);
@@ -112,6 +119,8 @@ class HeadlessPlatform final : public platform::Platform,
   std::map<std::string, RegistryKey> registry;  // by lower-case key path
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
   bool HasTimer() const { return !timers_.empty(); }
+  // The cover windows showing.
+  std::vector<platform::WindowHandle> Covers() const;
   std::optional<unsigned> TimerInterval() const;
 
   // Prints what the program asked of the system when the platform goes (the headless program).
@@ -133,6 +142,7 @@ class HeadlessPlatform final : public platform::Platform,
   platform::ShellService& Shell() override { return *this; }
   platform::PasswordService& Passwords() override { return *this; }
   platform::ClockService& Clock() override { return *this; }
+  platform::MonitorService& Monitors() override { return *this; }
   void ShowException(const std::string& message) override;
 
   // Guard
@@ -216,6 +226,12 @@ class HeadlessPlatform final : public platform::Platform,
   std::string ShortDateText(const platform::LocalTime& t) override;
   std::string LongTimeText(const platform::LocalTime& t) override;
 
+  // Monitors
+  std::vector<platform::Monitor> EnumMonitors() override;
+  std::unique_ptr<platform::CoverWindow> CreateCover(const platform::Monitor& area,
+                                                     platform::CoverInput input) override;
+  void WatchDisplayChanges(std::function<void()> changed) override;
+
   // Used by the form peers.
   platform::WindowHandle NewFormWindow(forms::TForm& form);
   void RecordPaint(const forms::TControl& control, const std::optional<forms::TRect>& area);
@@ -247,6 +263,7 @@ class HeadlessPlatform final : public platform::Platform,
   std::set<std::string> ownGuards_;
   std::intptr_t nextGuard_ = 1;
   std::filesystem::path ownedRoot_;
+  std::function<void()> displayWatch_;
 };
 
 }  // namespace headless

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/CreatedFiles.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace linuxos {
@@ -35,7 +36,8 @@ bool Security::ResetFileAccess(const std::string& path) {
   posixfs::UniqueFd fd(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) return false;
   struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      !posixfs::IsCreatedFile(info))
     return false;
   // fchmod does not take an O_PATH descriptor; its /proc link names exactly the file opened.
   const std::string self = "/proc/self/fd/" + std::to_string(fd.get());

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/posix/AsciiText.h"
+#include "platform/posix/CreatedFiles.h"
 #include "platform/posix/ProfileText.h"
 #include "platform/posix/SafeFile.h"
 
@@ -23,7 +24,7 @@ bool StoreLocked(const std::string& path, int fd, std::string_view section, std:
                  std::string_view value) {
   std::string old;
   struct stat info {};
-  if (!ReadWholeFile(fd, old) || ::fstat(fd, &info) != 0) return false;
+  if (!ReadWholeFile(fd, old, kProfileSizeLimit) || ::fstat(fd, &info) != 0) return false;
   const std::string updated = WithProfileKey(old, section, key, value);
 
   const uid_t self = ::geteuid();
@@ -46,7 +47,7 @@ std::string ReadProfileString(const std::string& path, std::string_view section,
   // that might see a partial rewrite still beats hanging.
   (void)LockFile(fd.get(), LOCK_SH, Clock::now() + kProfileLockWait);
   std::string text;
-  if (!ReadWholeFile(fd.get(), text)) return ProfileFallback(fallback);
+  if (!ReadWholeFile(fd.get(), text, kProfileSizeLimit)) return ProfileFallback(fallback);
   const ProfileLocation where = LocateProfileKey(text, section, key);
   return where.keyFound ? ProfileValue(where.value) : ProfileFallback(fallback);
 }
@@ -71,7 +72,13 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
       if (Clock::now() >= deadline) return false;
       continue;
     }
-    if (StoreLocked(path, fd.get(), section, key, value)) return true;
+    // A write puts a new file in the old one's place: one we made stays ours.
+    struct stat locked {};
+    const bool ours = created || (::fstat(fd.get(), &locked) == 0 && IsCreatedFile(locked));
+    if (StoreLocked(path, fd.get(), section, key, value)) {
+      if (ours) NoteCreatedFile(path);
+      return true;
+    }
     // Nobody else could have written the empty file we made: leave no trace of it.
     if (created) ::unlink(path.c_str());
     return false;

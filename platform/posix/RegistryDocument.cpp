@@ -10,6 +10,52 @@ namespace {
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kHive = "HKEY_CURRENT_USER";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | c >> 18));
+    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The editor's own export format is UTF-16LE; we read it as UTF-8. A unit that is no character
+// (a lone surrogate, a last odd byte) becomes U+FFFD.
+std::string Utf16LeToUtf8(std::string_view bytes) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  auto unit = [&](std::size_t i) {
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                 static_cast<unsigned char>(bytes[i + 1]) << 8);
+  };
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const char16_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const char16_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+  }
+  if (i < bytes.size()) AppendUtf8(out, kReplacement);
+  return out;
+}
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -120,6 +166,11 @@ std::optional<ParsedValue> ParseValueLine(std::string_view line) {
   return std::nullopt;
 }
 
+// Binary data cut short: its last line ends in a backslash, and no line followed it in its section.
+bool EndsInContinuation(const RegValue& value) {
+  return value.type == RegType::Other && !value.text.empty() && value.text.back() == '\\';
+}
+
 std::string FormatValue(std::string_view name, const RegValue& value) {
   std::string line = name.empty() ? std::string("@") : Quoted(name);
   line += '=';
@@ -160,6 +211,10 @@ struct RegistryDocument::Section {
 RegistryDocument::RegistryDocument() : lines_{std::string(kHeader), std::string()} {}
 
 std::optional<RegistryDocument> RegistryDocument::Parse(std::string_view text) {
+  if (text.substr(0, kUtf16LeBom.size()) == kUtf16LeBom) {
+    const std::string decoded = Utf16LeToUtf8(text.substr(kUtf16LeBom.size()));
+    return Parse(decoded);
+  }
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
   RegistryDocument document;
   document.lines_ = SplitLines(text);
@@ -266,14 +321,20 @@ std::optional<std::size_t> RegistryDocument::InsertionPoint(std::string_view key
     for (std::size_t i = section.header + 1; i < section.end; ++i) {
       if (!TrimBlanks(lines_[i]).empty()) at = i + 1;
     }
+    // Binary data whose last line still ends in a backslash would take the new line for its
+    // continuation: the new value goes before it.
+    if (!section.values.empty() && EndsInContinuation(section.values.back().value))
+      at = section.values.back().begin;
     return at;
   }
   return std::nullopt;
 }
 
 void RegistryDocument::AppendSection(std::string_view path) {
-  // Sections are separated by one blank line, as regedit writes them.
-  if (!TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
+  // Sections are separated by one blank line, as regedit writes them; not after a line that
+  // ends in a backslash, which would take the blank line for its continuation.
+  const std::string_view last = TrimBlanks(lines_.back());
+  if (!last.empty() && last.back() != '\\') lines_.emplace_back();
   std::string header = "[" + std::string(kHive);
   if (!path.empty()) header.append("\\").append(path);
   lines_.push_back(header + "]");

@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/posix/AsciiText.h"
@@ -18,6 +22,40 @@ namespace {
 // The file is the user's own: only the user's processes compete for the lock, and they hold
 // it for milliseconds.
 constexpr std::chrono::milliseconds kLockWait{10000};
+// No registry file of ours comes near this; a larger file is unusable, not parsed.
+constexpr std::size_t kSizeLimit = 4 << 20;
+
+// Where the registry lives: the file a symbolic link at `path` points to when the user owns
+// both (dotfile managers keep such links), otherwise `path` itself; any other link there is an
+// unusable file, kept as a backup before a write.
+std::string HoldingFile(const std::string& path) {
+  struct stat entry {};
+  const uid_t self = ::geteuid();
+  if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode) || entry.st_uid != self) return path;
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+  struct stat target {};
+  if (!resolved || ::lstat(resolved.get(), &target) != 0 || !S_ISREG(target.st_mode) ||
+      target.st_uid != self) {
+    return path;
+  }
+  return resolved.get();
+}
+
+// Moves an unusable file out of the way as "<file>.bak", or ".bak.1", ".bak.2" ... when earlier
+// backups exist: a backup is never overwritten.
+bool KeepAsBackup(const std::string& path) {
+  for (int n = 0; n < 1000; ++n) {
+    const std::string backup = path + ".bak" + (n == 0 ? std::string() : "." + std::to_string(n));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename without replacing: a new link fails on an existing name.
+    if (::link(path.c_str(), backup.c_str()) == 0) return ::unlink(path.c_str()) == 0;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
 
 bool IsValidKey(std::string_view key) {
   if (key.empty()) return true;
@@ -43,7 +81,7 @@ Current ReadCurrent(const std::string& path) {
   current.state = FileState::Unusable;
   UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   std::string text;
-  if (!fd || !ReadWholeFile(fd.get(), text)) return current;
+  if (!fd || !ReadWholeFile(fd.get(), text, kSizeLimit)) return current;
   if (!text.empty()) {
     std::optional<RegistryDocument> parsed = RegistryDocument::Parse(text);
     if (!parsed) return current;
@@ -57,21 +95,20 @@ Current ReadCurrent(const std::string& path) {
 
 // Runs `edit` on the file's current content inside the lock; `edit` says whether it changed anything.
 template <typename Edit>
-bool Change(const std::string& path, Edit edit) {
-  if (!MakeDirectories(DirectoryOf(path), 0700)) return false;
+bool Change(const std::string& linkOrPath, Edit edit) {
+  if (!MakeDirectories(DirectoryOf(linkOrPath), 0700)) return false;
   // A lock file of its own: the registry file itself is replaced by every write and may be
   // missing or unusable.
-  UniqueFd lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd lock(::open((linkOrPath + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!lock || !LockFile(lock.get(), LOCK_EX, std::chrono::steady_clock::now() + kLockWait)) return false;
 
+  const std::string path = HoldingFile(linkOrPath);
   Current current = ReadCurrent(path);
   if (!edit(current.document)) return true;
   auto replacement = ReplacementFile::Write(path, current.document.Serialize(), current.mode, std::nullopt);
   if (!replacement) return false;
   // Whatever stood there is kept, never destroyed without a copy.
-  if (current.state == FileState::Unusable && std::rename(path.c_str(), (path + ".bak").c_str()) != 0) {
-    return false;
-  }
+  if (current.state == FileState::Unusable && !KeepAsBackup(path)) return false;
   return replacement->Commit();
 }
 
@@ -80,7 +117,7 @@ bool Change(const std::string& path, Edit edit) {
 RegistryFile::RegistryFile(std::string path) : path_(std::move(path)) {}
 
 RegistryDocument RegistryFile::Load() const {
-  Current current = ReadCurrent(path_);
+  Current current = ReadCurrent(HoldingFile(path_));
   return std::move(current.document);
 }
 

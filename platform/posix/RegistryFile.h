@@ -14,7 +14,9 @@ namespace posixfs {
 // replace the whole file atomically under an exclusive lock on "<file>.lock", reading and
 // changing it inside that lock, so concurrent writers never lose each other's values.
 // A file that cannot be read or is not a registry file reads as empty, and is kept as
-// "<file>.bak" before a write replaces it.
+// "<file>.bak" (".bak.1", ".bak.2" ... beside earlier backups) before a write replaces it.
+// A symbolic link the user owns to a file the user owns stands for that file, which writes
+// replace; any other link is an unusable file.
 class RegistryFile {
  public:
   explicit RegistryFile(std::string path);

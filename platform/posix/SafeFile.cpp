@@ -1,13 +1,20 @@
 #include "platform/posix/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -53,10 +60,15 @@ UniqueFd OpenRegularFile(const std::string& path, int flags, mode_t createMode) 
   return fd;
 }
 
-bool ReadWholeFile(int fd, std::string& out) {
+bool ReadWholeFile(int fd, std::string& out, std::size_t limit) {
   out.clear();
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(fd, &info) != 0) return false;
+  if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+    errno = EFBIG;
+    return false;
+  }
+  out.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   off_t offset = 0;
   for (;;) {
@@ -66,6 +78,12 @@ bool ReadWholeFile(int fd, std::string& out) {
       return false;
     }
     if (n == 0) return true;
+    // The file may grow while it is read.
+    if (out.size() + static_cast<std::size_t>(n) > limit) {
+      out.clear();
+      errno = EFBIG;
+      return false;
+    }
     out.append(buffer, static_cast<std::size_t>(n));
     offset += n;
   }
@@ -94,15 +112,89 @@ bool StillNames(const std::string& path, int fd) {
 
 bool IsPermissionError(int error) { return error == EACCES || error == EPERM; }
 
-std::optional<ReplacementFile> ReplacementFile::Write(const std::string& target, std::string_view bytes,
-                                                      mode_t mode, std::optional<FileOwner> owner) {
+namespace {
+
+// ".<name>.<suffix>" beside the target: a dot name keeps the temporary out of plain listings.
+std::string TemporaryName(const std::string& target, std::string_view suffix) {
   const std::size_t slash = target.rfind('/');
   const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  // A dot name keeps the temporary out of plain listings; mkostemp makes it with O_EXCL, so a
-  // name planted by someone else in a shared directory is never opened.
-  std::string temporary = target.substr(0, nameAt) + "." + target.substr(nameAt) + ".XXXXXX";
-  UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd) return std::nullopt;
+  return target.substr(0, nameAt) + "." + target.substr(nameAt) + "." + std::string(suffix);
+}
+
+// A file for the new content that has no name yet, in the target's directory (so the rename
+// stays on one file system): a process killed while it writes leaves nothing behind.
+UniqueFd OpenUnnamed(const std::string& directory) {
+  return UniqueFd(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+}
+
+// The process number in a temporary name ".<name>.<pid>-<n>" of `target`, or 0.
+pid_t WriterOf(const std::string& entry, const std::string& prefix) {
+  if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string rest = entry.substr(prefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == rest.size()) return 0;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (i != dash && (rest[i] < '0' || rest[i] > '9')) return 0;
+  return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+// Removes the named temporaries of `target` that a writer of ours left when it was killed
+// between naming and renaming: ours, and their process gone. Once per target and process, and
+// only so far into the directory: a shared directory may hold anything.
+void RemoveStaleTemporaries(const std::string& target) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    const std::lock_guard lock(mutex);
+    if (!swept.insert(target).second) return;
+  }
+  const std::string directory = DirectoryOf(target);
+  const std::size_t slash = target.rfind('/');
+  const std::string prefix = "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(directory.c_str()), &::closedir);
+  if (!dir) return;
+  const uid_t self = ::geteuid();
+  int looked = 0;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (++looked > 4096) return;
+    const pid_t writer = WriterOf(entry->d_name, prefix);
+    if (writer <= 0 || (::kill(writer, 0) == 0 || errno != ESRCH)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode) && info.st_uid == self) {
+      ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+    }
+  }
+}
+
+// Gives the unnamed file open on `fd` a fresh dot name beside `target`: only from here to the
+// rename that follows does a name exist that a crash could leave behind (the next writer
+// removes it).
+bool LinkUnnamed(int fd, const std::string& target, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Unique within this process; a name left by a dead process that had our number is skipped.
+    name = TemporaryName(target, std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<ReplacementFile> ReplacementFile::Write(const std::string& target, std::string_view bytes,
+                                                      mode_t mode, std::optional<FileOwner> owner) {
+  UniqueFd fd = OpenUnnamed(DirectoryOf(target));
+  std::string temporary;
+  if (!fd) {
+    // A file system without unnamed files: a named temporary from the start. mkostemp makes it
+    // with O_EXCL, so a name planted by someone else in a shared directory is never opened.
+    temporary = TemporaryName(target, "XXXXXX");
+    fd = UniqueFd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd) return std::nullopt;
+  }
   ReplacementFile file(target, temporary);
 
   if (!WriteAllAt(fd.get(), bytes, 0)) return std::nullopt;
@@ -118,6 +210,10 @@ std::optional<ReplacementFile> ReplacementFile::Write(const std::string& target,
   if (::fchmod(fd.get(), mode) != 0) return std::nullopt;
   // Flushed before the rename, so a crash leaves the old file or the whole new one.
   if (::fdatasync(fd.get()) != 0) return std::nullopt;
+  if (file.temporary_.empty()) {
+    RemoveStaleTemporaries(target);
+    if (!LinkUnnamed(fd.get(), target, file.temporary_)) return std::nullopt;
+  }
   return file;
 }
 

@@ -16,8 +16,9 @@ namespace posixfs {
 // that is not a regular file (ELOOP for a link, EISDIR for a directory, EINVAL otherwise).
 UniqueFd OpenRegularFile(const std::string& path, int flags, mode_t createMode = 0);
 
-// Reads the whole file from its start into `out`.
-bool ReadWholeFile(int fd, std::string& out);
+// Reads the whole file from its start into `out`. A file of more than `limit` bytes is not read
+// (errno EFBIG): in a shared directory anyone can make a file huge to stall its readers.
+bool ReadWholeFile(int fd, std::string& out, std::size_t limit);
 
 // flock() that gives up at `deadline`: a lock held forever by another user must not hang us.
 // `operation` is LOCK_SH or LOCK_EX.

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "forms/ParamStr.h"
+#include "platform/win32/Monitors.h"
 #include "platform/win32/SystemServices.h"
 #include "platform/win32/WindowProcs.h"
 #include "platform/win32/WindowSystem.h"
@@ -27,6 +28,7 @@ class Win32Platform final : public platform::Platform {
   platform::ShellService& Shell() override { return shell_; }
   platform::PasswordService& Passwords() override { return passwords_; }
   platform::ClockService& Clock() override { return clock_; }
+  platform::MonitorService& Monitors() override { return monitors_; }
 
   void ShowException(const std::string& message) override {
     ::MessageBoxA(nullptr, message.c_str(), windows_.Title().c_str(),
@@ -58,6 +60,7 @@ class Win32Platform final : public platform::Platform {
   win32::Shell shell_;
   win32::Passwords passwords_;
   win32::Clock clock_;
+  win32::Monitors monitors_;
 };
 }  // namespace
 

@@ -1,6 +1,11 @@
+import os
+import pwd
+import tempfile
+from pathlib import Path
+
 import pytest
 
-from support import BINARY, Saver, XServer, make_home
+from support import BINARY, Saver, XServer, copy_binary, make_home
 
 
 def pytest_collection_modifyitems(config, items):
@@ -37,3 +42,26 @@ def launch(xserver, home):
         saver.kill()
     # The next test starts with the pointer away from anything it looks at.
     xserver.xdotool("mousemove", 0, 0)
+
+
+@pytest.fixture
+def own_home():
+    """A home and a program folder that the program's user owns, for tests that take rights
+    away from it. Root writes anywhere, so as root the program runs as nobody, who owns them."""
+    user = "nobody" if os.geteuid() == 0 else None
+    root = Path(tempfile.mkdtemp(prefix="tobble-e2e-"))
+    home = make_home(root / "home")
+    program_dir = root / "program"
+    program_dir.mkdir()
+    copy_binary(program_dir)
+    if user:
+        entry = pwd.getpwnam(user)
+        for path in [root, *root.rglob("*")]:
+            os.chown(path, entry.pw_uid, entry.pw_gid)
+    yield home, program_dir, user
+    for path in [root, *root.rglob("*")]:
+        if path.is_dir():
+            path.chmod(0o755)
+    for path in sorted(root.rglob("*"), reverse=True):
+        path.unlink() if path.is_file() or path.is_symlink() else path.rmdir()
+    root.rmdir()

@@ -234,6 +234,14 @@ def is_yellow(rgb):
     return r > 200 and g > 200 and b < 90
 
 
+def expected_picture_rect(width, height):
+    """Left, top, width and height of the full-screen saver's picture: centred above the caption
+    band, 320 x 240 on screens up to 1024 x 768 and 640 x 480 on larger ones."""
+    pw, ph = (640, 480) if width > 1024 and height > 768 else (320, 240)
+    top = max((height - CAPTION_STACK_HEIGHT) // 2 - ph // 2, 0)
+    return width // 2 - pw // 2, top, pw, ph
+
+
 def band_rows(screen_height):
     """Top and bottom (exclusive) of each caption band by name, on a full-screen saver."""
     rows, bottom = {}, screen_height
@@ -257,6 +265,15 @@ def lit_bbox(image, threshold=60):
     return mask.getbbox()
 
 
+def settled(read, timeout, what):
+    """What `read` gives once something is there and two reads in a row agree: a picture reaches
+    the screen in a few requests, one strip after the other."""
+    last = wait_until(read, timeout, what)
+    while (again := read()) != last:
+        last = again
+    return last
+
+
 class Captions:
     """Watches the caption rows of the screen."""
 
@@ -276,8 +293,5 @@ class Captions:
         everything that reached it before. A tick's rows reach the screen one after the other,
         so what the tick shows is what stays once they have all come."""
         before = self.extents()
-        changed = wait_until(lambda: (now := self.extents()) != before and now, timeout,
-                             "a caption tick")
-        while (again := self.extents()) != changed:
-            changed = again
-        return changed
+        wait_until(lambda: self.extents() != before, timeout, "a caption tick")
+        return settled(self.extents, timeout, "a caption tick")

@@ -3,6 +3,15 @@ on standard error without keeping the saver on screen."""
 
 from support import FORM_CAPTION, read_registry, registry_text, wait_until, write_registry
 
+SPEED_SECTION = "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]"
+
+
+def run_and_close(xserver, launch):
+    saver = launch("/s")
+    xserver.wait_for_window(FORM_CAPTION)
+    xserver.xdotool("key", "a")
+    assert saver.wait_exit(timeout=5) == 0
+
 
 def test_the_speed_is_written_back_in_the_regedit_format(xserver, launch, home):
     write_registry(home, registry_text(speed="0x3"))
@@ -22,9 +31,41 @@ def test_an_unwritable_registry_is_reported_and_the_saver_still_closes(xserver, 
     saver = launch("/s", env={"XDG_CONFIG_HOME": str(not_a_directory)})
     xserver.wait_for_window(FORM_CAPTION)
     failure = "tobble-screensaver: Failed to create key Software\\Orvane\\Tobble screen saver"
-    # Reading the speed when the form is shown fails: one line on standard error.
-    wait_until(lambda: saver.output().splitlines() == [failure], 5, "the report of the failure")
-    # Writing it back on the close fails too: reported the same way, and the saver closes.
+    # Reading the speed needs no writing: nothing to report until the speed is written back on
+    # the close, which fails, is reported on standard error, and the saver closes.
     xserver.xdotool("key", "a")
     assert saver.wait_exit(timeout=5) == 0
-    assert saver.output().splitlines() == [failure] * 2
+    assert saver.output().splitlines() == [failure]
+
+
+# The stored speed survives what users and their tools do to the file.
+def test_the_editors_own_utf16_export_is_read_and_its_speed_kept(xserver, launch, home):
+    registry = home / "config" / "orvane" / "registry.reg"
+    registry.write_bytes(registry_text(speed="7").encode("utf-16"))  # with its byte-order mark
+    run_and_close(xserver, launch)
+    assert f'{SPEED_SECTION}\r\n"Speed"="7"\r\n' in read_registry(home)
+    assert not (registry.parent / "registry.reg.bak").exists()
+
+
+def test_a_second_unusable_file_keeps_the_first_backup(xserver, launch, home):
+    registry = home / "config" / "orvane" / "registry.reg"
+    for garbage in (b"first garbage\n", b"second garbage\n"):
+        registry.write_bytes(garbage)
+        run_and_close(xserver, launch)
+    assert (registry.parent / "registry.reg.bak").read_bytes() == b"first garbage\n"
+    assert (registry.parent / "registry.reg.bak.1").read_bytes() == b"second garbage\n"
+
+
+def test_a_registry_kept_elsewhere_behind_a_link_is_read_and_written_there(xserver, launch, home,
+                                                                          tmp_path):
+    kept = tmp_path / "dotfiles" / "registry.reg"
+    kept.parent.mkdir()
+    kept.write_text(registry_text(speed="2"), newline="")
+    registry = home / "config" / "orvane" / "registry.reg"
+    registry.symlink_to(kept)
+    write_before = kept.stat().st_mtime_ns
+    run_and_close(xserver, launch)
+    assert registry.is_symlink() and registry.resolve() == kept
+    assert kept.stat().st_mtime_ns != write_before  # written back on the close, through the link
+    with open(kept, newline="") as text:  # line ends as written
+        assert f'{SPEED_SECTION}\r\n"Speed"="2"\r\n' in text.read()

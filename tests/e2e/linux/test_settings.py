@@ -6,8 +6,8 @@ import time
 
 import pytest
 
-from support import (ABOUT_CAPTION, FORM_CAPTION, Captions, read_registry, registry_text,
-                     wait_until, write_registry)
+from support import (ABOUT_CAPTION, BINARY, FORM_CAPTION, Captions, read_registry,
+                     registry_text, wait_until, write_registry)
 
 # Where the model puts the panel's controls, in client coordinates.
 RADIO_GROUP = (12, 40, 273, 153)
@@ -101,6 +101,17 @@ def test_nothing_stored_shows_6_and_ok_after_choosing_1_stores_9(xserver, launch
     captions.wait_for_change(timeout=6)
     assert 2.7 < time.monotonic() - t1 < 3.4
     assert saver.alive()
+
+
+def test_a_read_only_configuration_still_shows_the_stored_speed(xserver, launch, own_home):
+    home, program_dir, user = own_home
+    write_registry(home, registry_text(speed="2"))
+    (home / "config" / "orvane").chmod(0o555)
+    settings = launch("/c", binary=program_dir / BINARY.name, home_dir=home, user=user)
+    panel = SetupPanel(xserver)
+    wait_until(lambda: panel.selected_items() == ["8"], 5, '"8" to be shown selected')
+    panel.click(BUTTONS["Cancel"])
+    assert settings.wait_exit(timeout=5) == 0
 
 
 @pytest.mark.parametrize("how", ["Cancel", "close box", "Esc"])

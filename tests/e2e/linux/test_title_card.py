@@ -4,7 +4,8 @@ screens up to 1024 x 768 and 640 x 480 on larger ones."""
 import pytest
 from PIL import Image
 
-from support import CAPTION_STACK_HEIGHT, CONTENT, FORM_CAPTION, XServer, lit_bbox, wait_until
+from support import (CAPTION_STACK_HEIGHT, CONTENT, FORM_CAPTION, XServer, expected_picture_rect,
+                     lit_bbox, settled)
 
 
 @pytest.fixture(scope="module", params=[(1024, 768), (1280, 1024)], ids=lambda s: f"{s[0]}x{s[1]}")
@@ -12,12 +13,6 @@ def xserver(request):
     server = XServer(*request.param)
     yield server
     server.stop()
-
-
-def expected_picture_rect(width, height):
-    pw, ph = (640, 480) if width > 1024 and height > 768 else (320, 240)
-    top = max((height - CAPTION_STACK_HEIGHT) // 2 - ph // 2, 0)
-    return width // 2 - pw // 2, top, pw, ph
 
 
 def test_the_title_card_is_centred_above_the_caption_band(xserver, launch):
@@ -34,8 +29,8 @@ def test_the_title_card_is_centred_above_the_caption_band(xserver, launch):
     expected = (left + cl * scale, top + ct * scale, left + cr * scale, top + cb * scale)
 
     band_top = height - CAPTION_STACK_HEIGHT
-    shown = wait_until(lambda: lit_bbox(xserver.screenshot(0, 0, width, band_top)), 10,
-                       "the title card")
+    shown = settled(lambda: lit_bbox(xserver.screenshot(0, 0, width, band_top)), 10,
+                    "the title card")
     # The scaling filter may blur an edge by a pixel or so.
     assert all(abs(a - b) <= 2.5 for a, b in zip(shown, expected)), (shown, expected)
     assert saver.alive()

@@ -75,6 +75,8 @@ class Settings:
         self.scr = pathlib.Path(env["TOBBLE_SCR"])
         self.preview_host = pathlib.Path(env["TOBBLE_PREVIEW_HOST"])
         self.win_probe = pathlib.Path(env["TOBBLE_WIN_PROBE"])
+        self.installer = pathlib.Path(env["TOBBLE_INSTALLER"])
+        self.installer_amd64 = env["TOBBLE_INSTALLER_AMD64"]
         self.posix_profile_probe = pathlib.Path(env["TOBBLE_POSIX_PROFILE_PROBE"])
         self.arch = env["TOBBLE_WINE_ARCH"]
         self.prefix = pathlib.Path(env["TOBBLE_WINE_PREFIX"])
@@ -122,11 +124,11 @@ class Screen:
         self.xdotool("mousemove", str(x), str(y))
 
 
-@pytest.fixture(scope="session")
-def screen(settings):
+def start_xvfb(width, height):
+    """A virtual X server on a free display: (its process, the display's name)."""
     read, write = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
          "-nolisten", "tcp", "-noreset"],
         pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
@@ -135,7 +137,13 @@ def screen(settings):
     if not number:
         xvfb.kill()
         pytest.fail("Xvfb did not start")
-    yield Screen(":" + number, settings.output)
+    return xvfb, ":" + number
+
+
+@pytest.fixture(scope="session")
+def screen(settings):
+    xvfb, display = start_xvfb(*SCREEN)
+    yield Screen(display, settings.output)
     # Wine's processes of this prefix (only ours) go before their X server does.
     subprocess.run(["wineserver", "-k"], env={**os.environ, "WINEPREFIX": str(settings.prefix)},
                    stderr=subprocess.DEVNULL, check=False)

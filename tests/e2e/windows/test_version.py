@@ -22,4 +22,5 @@ def test_version_record_icon_and_manifest(installed, wine):
         "icons": "1",
         "manifest-common-controls-6": "1",
         "manifest-dpi-aware": "1",
+        "manifest-execution-level": "asInvoker",
     }

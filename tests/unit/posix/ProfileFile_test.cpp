@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/CreatedFiles.h"
 #include "platform/posix/UniqueFd.h"
 #include "tests/unit/posix/FileTestSupport.h"
 
@@ -325,32 +326,33 @@ TEST_F(ProfileFileTest, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1) << "no temporary left";
 }
 
-TEST_F(ProfileFileTest, TenMegabyteFilesStayFast) {
-  std::string manyLines = "[Big]\r\n";
-  manyLines.reserve(10'100'000);
-  const std::string value(40, 'v');
-  for (int i = 0; manyLines.size() < 10'000'000; ++i) {
-    manyLines.append("Key").append(std::to_string(i)).append("=").append(value).append("\r\n");
-  }
-  struct Case {
-    const char* label;
-    std::string big;
-    const char* bigKey;
-    std::string bigValue;
-  };
-  const Case cases[] = {
-      {"many lines", manyLines, "Key0", std::string(40, 'v')},
-      {"one line", "[Big]\r\nK=" + std::string(10'000'000, 'w') + "\r\n", "K", std::string(1023, 'w')},
-  };
-  for (const Case& c : cases) {
-    WriteBytes(Path(), c.big + "[S]\r\nK=v\r\n");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ReadProfileString(Path(), "S", "K", "fb"), "v") << c.label;
-    EXPECT_EQ(ReadProfileString(Path(), "Big", c.bigKey, "fb"), c.bigValue) << c.label;
-    ASSERT_TRUE(WriteProfileString(Path(), "S", "New", "x")) << c.label;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.label;
-    EXPECT_EQ(ReadBytes(Path()), c.big + "[S]\r\nK=v\r\nNew=x\r\n") << c.label;
-  }
+TEST_F(ProfileFileTest, AFileOverTheSizeLimitIsNeitherParsedNorWritten) {
+  // Just under the limit: an ordinary file. Over it: what another user appended to a shared
+  // file to stall its readers, which read the fallback and write nothing.
+  const std::string tail = "[S]\r\nK=v\r\n";
+  const std::string underLimit = std::string(kProfileSizeLimit - tail.size(), ';') + "\r\n";
+  WriteBytes(Path(), underLimit.substr(2) + tail);
+  EXPECT_EQ(ReadProfileString(Path(), "S", "K", "fb"), "v");
+  EXPECT_TRUE(WriteProfileString(Path(), "S", "K", "w"));
+
+  const std::string overLimit = std::string(kProfileSizeLimit, ';') + "\r\n" + tail;
+  WriteBytes(Path(), overLimit);
+  EXPECT_EQ(ReadProfileString(Path(), "S", "K", "fb"), "fb");
+  EXPECT_FALSE(WriteProfileString(Path(), "S", "K", "w"));
+  EXPECT_EQ(ReadBytes(Path()), overLimit);
+}
+
+TEST_F(ProfileFileTest, OnlyAFileThisProcessCreatedIsNotedAsOurs) {
+  const std::string existing = dir_ / "existing.ini";
+  WriteBytes(existing, "[S]\r\n");
+  ASSERT_TRUE(WriteProfileString(existing, "S", "K", "v"));
+  EXPECT_FALSE(IsCreatedFile(StatOf(existing).info));
+
+  ASSERT_TRUE(WriteProfileString(Path(), "S", "K", "v"));
+  EXPECT_TRUE(IsCreatedFile(StatOf(Path()).info));
+  // Later writes replace the file with a new one, which stays ours.
+  ASSERT_TRUE(WriteProfileString(Path(), "S", "K2", "v"));
+  EXPECT_TRUE(IsCreatedFile(StatOf(Path()).info));
 }
 
 }  // namespace

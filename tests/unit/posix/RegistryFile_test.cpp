@@ -341,6 +341,82 @@ TEST_F(RegistryFileTest, UnusableFileReadsEmptyAndIsKeptAsBackupBeforeAWrite) {
   }
 }
 
+// UTF-16LE with a byte-order mark, as the registry editor exports.
+std::string Utf16Le(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+TEST_F(RegistryFileTest, ReadsTheEditorsUtf16ExportAndWritesItsOwnFormat) {
+  Store(Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                u"[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]\r\n"
+                u"\"Speed\"=\"7\"\r\n\"Caf\u00e9 \U0001F431\"=\"\u00e9\"\r\n"
+                u"\"Broken\"=\"\xD800x\"\r\n\r\n"
+                u"[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
+                u"\"ScreenSaveUsePassword\"=dword:00000001\r\n"));
+  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("7"));
+  EXPECT_EQ(registry_.Query(kSaverKey, "Caf\u00e9 \U0001F431"), Text("\u00e9"));
+  EXPECT_EQ(registry_.Query(kSaverKey, "Broken"), Text("\uFFFDx"));
+  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
+
+  ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "3"));
+  EXPECT_EQ(ReadBytes(Path()), Lines({
+                                   "Windows Registry Editor Version 5.00",
+                                   "",
+                                   "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
+                                   "\"Speed\"=\"3\"",
+                                   "\"Caf\u00e9 \U0001F431\"=\"\u00e9\"",
+                                   "\"Broken\"=\"\uFFFDx\"",
+                                   "",
+                                   "[HKEY_CURRENT_USER\\Control Panel\\Desktop]",
+                                   "\"ScreenSaveUsePassword\"=dword:00000001",
+                               }));
+  EXPECT_FALSE(fs::exists(Path() + ".bak"));
+}
+
+TEST_F(RegistryFileTest, AnEarlierBackupIsNeverOverwritten) {
+  const std::string firsts[] = {"first unusable file", "second unusable file", "third"};
+  for (const std::string& bytes : firsts) {
+    Store(bytes);
+    ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "4")) << bytes;
+  }
+  EXPECT_EQ(ReadBytes(Path() + ".bak"), firsts[0]);
+  EXPECT_EQ(ReadBytes(Path() + ".bak.1"), firsts[1]);
+  EXPECT_EQ(ReadBytes(Path() + ".bak.2"), firsts[2]);
+  EXPECT_EQ(ReadBytes(Path()), kFreshFile);
+}
+
+TEST_F(RegistryFileTest, ALinkToTheUsersOwnFileStandsForThatFile) {
+  const std::string kept = dir_ / "dotfiles/registry.reg";
+  fs::create_directories(DirectoryOf(kept));
+  fs::create_directories(DirectoryOf(Path()));
+  WriteBytes(kept, Lines({"Windows Registry Editor Version 5.00", "",
+                          "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
+                          "\"Speed\"=\"7\""}));
+  fs::create_symlink(kept, Path());
+  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("7"));
+  ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "2"));
+  EXPECT_TRUE(fs::is_symlink(Path()));
+  EXPECT_EQ(fs::read_symlink(Path()), kept);
+  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("2"));
+  EXPECT_NE(ReadBytes(kept).find("\"Speed\"=\"2\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path() + ".bak"));
+
+  // Another user's file behind the link is never written: the link is kept as the backup.
+  ASSERT_EQ(::chown(kept.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+  const std::string theirs = ReadBytes(kept);
+  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), std::nullopt);
+  ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "5"));
+  EXPECT_EQ(ReadBytes(kept), theirs);
+  EXPECT_TRUE(fs::is_symlink(Path() + ".bak"));
+  EXPECT_FALSE(fs::is_symlink(Path()));
+  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("5"));
+}
+
 TEST_F(RegistryFileTest, AnEmptyFileIsAnEmptyRegistryAndKeepsItsMode) {
   Store("");
   ASSERT_EQ(::chmod(Path().c_str(), 0640), 0);

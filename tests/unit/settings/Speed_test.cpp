@@ -213,6 +213,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, FirstStart,
 
 namespace {
 
+TEST_F(SpeedProgram, UnwritableRegistryStillShowsWhatIsStored) {
+  Store(Text("2"));
+  os.registryWritable = false;
+  Run({"/c"});
+  EXPECT_EQ(slideshow::fmmain->Speed, 2);
+  EXPECT_EQ(slideshow::fmmain->rgspeed->ItemIndex(), 7);
+  EXPECT_TRUE(os.exceptions.empty());
+}
+
 TEST_F(SpeedProgram, UnwritableRegistryIsReportedAndTheSaverStillCloses) {
   Run({"/s"});
   os.registryWritable = false;

@@ -7,6 +7,8 @@
 //   win-probe send <caption> <message> <wparam>
 //                                sends a message (a number, or "gettext") to a top-level window
 //   win-probe isadmin            whether the user is an administrator, by the shell's own test
+//   win-probe monitors           the monitors, as "monitor=left top width height" lines
+//   win-probe windows <class>    the top-level windows of a class, one "window ..." line each
 //
 // Output is one "name=value" item a line, lines ending in "\n" alone.
 
@@ -92,6 +94,14 @@ int Version(const char* file) {
                 text.find("Microsoft.Windows.Common-Controls") != std::string::npos &&
                     text.find("version=\"6.0.0.0\"") != std::string::npos);
     std::printf("manifest-dpi-aware=%d\n", text.find(">true</dpiAware>") != std::string::npos);
+    // The rights the program asks for when it starts.
+    const std::string key = "requestedExecutionLevel level=\"";
+    std::string level;
+    if (const std::size_t at = text.find(key); at != std::string::npos) {
+      const std::size_t from = at + key.size();
+      level = text.substr(from, text.find('"', from) - from);
+    }
+    std::printf("manifest-execution-level=%s\n", level.c_str());
     FreeLibrary(image);
   }
   return 0;
@@ -160,6 +170,20 @@ int Send(const char* caption, const std::string& message, const char* wparam) {
   return 0;
 }
 
+BOOL CALLBACK PrintMonitor(HMONITOR, HDC, LPRECT r, LPARAM) {
+  std::printf("monitor=%ld %ld %ld %ld\n", r->left, r->top, r->right - r->left, r->bottom - r->top);
+  return TRUE;
+}
+
+int WindowsOfClass(const char* cls) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w;
+       w = FindWindowExA(nullptr, w, cls, nullptr)) {
+    Describe("window", w);
+    std::printf(" exstyle=%08lx\n", static_cast<unsigned long>(GetWindowLongPtrA(w, GWL_EXSTYLE)));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,12 +194,15 @@ int main(int argc, char** argv) {
   if (command == "version" && argc == 3) return Version(argv[2]);
   if (command == "window" && argc == 3) return Window(argv[2]);
   if (command == "send" && argc == 5) return Send(argv[2], argv[3], argv[4]);
+  if (command == "monitors" && argc == 2)
+    return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
+  if (command == "windows" && argc == 3) return WindowsOfClass(argv[2]);
   if (command == "isadmin" && argc == 2) {
     std::printf("isadmin=%d\n", IsUserAnAdmin() ? 1 : 0);
     return 0;
   }
   std::fprintf(stderr,
                "usage: win-probe profile | version <file> | window <caption> | "
-               "send <caption> <message> <wparam> | isadmin\n");
+               "send <caption> <message> <wparam> | isadmin | monitors | windows <class>\n");
   return 2;
 }

@@ -1,0 +1,1 @@
+"""Turns a story file and a folder of photos into the content of a saver (see make-pet)."""
