@@ -12,7 +12,6 @@ namespace {
 constexpr char kUtilityClass[] = "TobbleUtility";
 constexpr char kApplicationClass[] = "TobbleApplication";
 constexpr UINT kWakeMessage = WM_APP + 1;
-constexpr UINT kTaskMessage = WM_APP + 2;
 // Ids of timers the program starts count up from 1; this one is the window system's own.
 constexpr UINT_PTR kResolutionTimer = 0x7FFF0000;
 // How long the fine timer resolution outlives the last pause (a wipe pauses every few ms).
@@ -107,10 +106,6 @@ LRESULT CALLBACK WindowSystem::UtilityProc(HWND window, UINT msg, WPARAM wparam,
     self->OnTimer(wparam);
     return 0;
   }
-  if (self && msg == kTaskMessage) {
-    self->RunTask();
-    return 0;
-  }
   if (self && msg == kWakeMessage) {
     self->wakePending_ = false;
     return 0;
@@ -133,6 +128,7 @@ void WindowSystem::Dispatch(MSG& msg) {
 void WindowSystem::RunLoop(const std::function<bool()>& terminated) {
   MSG msg;
   while (!terminated()) {
+    if (RunTask()) continue;
     const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) {
       // Leave the quit request for the loops this one is nested in.
@@ -145,6 +141,8 @@ void WindowSystem::RunLoop(const std::function<bool()>& terminated) {
 }
 
 void WindowSystem::ProcessMessages() {
+  while (RunTask()) {
+  }
   MSG msg;
   while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
@@ -157,12 +155,14 @@ void WindowSystem::ProcessMessages() {
 
 void WindowSystem::PostTask(std::function<void()> task) {
   tasks_.push_back(std::move(task));
-  // Posted messages come before input, and a shown form has painted already (Show updates it).
-  ::PostMessageA(utility_, kTaskMessage, 0, 0);
+  WakeLoop();  // a loop waiting for a message looks at its tasks again
 }
 
-void WindowSystem::RunTask() {
-  if (tasks_.empty()) return;
+bool WindowSystem::RunTask() {
+  // Before the loop looks at its messages at all, as a message sent by another program would be
+  // handled inside that look, ahead of anything posted. A form shown before has painted already
+  // (Show updates it).
+  if (tasks_.empty()) return false;
   auto task = std::move(tasks_.front());
   tasks_.pop_front();
   // A wait for nothing lets what was painted reach the screen before the task runs: under Wine
@@ -173,6 +173,7 @@ void WindowSystem::RunTask() {
   } catch (const std::exception& e) {
     ReportException(e);
   }
+  return true;
 }
 
 void WindowSystem::Sleep(unsigned ms) {

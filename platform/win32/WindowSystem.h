@@ -46,11 +46,12 @@ class WindowSystem final : public platform::WindowSystem {
  private:
   static LRESULT CALLBACK UtilityProc(HWND window, UINT msg, WPARAM wparam, LPARAM lparam);
   void OnTimer(UINT_PTR id);
-  void RunTask();
+  // Runs the oldest posted task; false when there is none.
+  bool RunTask();
   void Dispatch(MSG& msg);
 
   Gdi gdi_;
-  HWND utility_ = nullptr;      // message-only window: timers, tasks and wake-ups
+  HWND utility_ = nullptr;      // message-only window: timers and wake-ups
   HWND application_ = nullptr;  // hidden, captioned with the application title
   std::string title_;
   std::map<UINT_PTR, std::function<void()>> timers_;

@@ -107,6 +107,9 @@ def test_the_filtered_window_answers_through_its_own_procedure(saver, title):
 def test_a_second_copy_ends_at_once_in_any_mode(saver, title):
     first = saver.start("/s")
     wait_title(saver, title, first)
+    # The first copy records its start once its first frame is on screen; LastRun is its last key.
+    wait_for(lambda: saver.register.exists() and b"LastRun=" in saver.register.read_bytes(), 60,
+             "the first copy's start in the register")
     stamp = saver.register.stat().st_mtime_ns, saver.register.read_bytes()
     for args in (["/s"], ["/p", "0"], ["/c"], ["/a"], []):
         began = time.monotonic()
