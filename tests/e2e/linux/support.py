@@ -171,7 +171,7 @@ class Saver:
             "ORVANE_WINDOWS_DIR": str(home / "windows"),
             "LANG": "C.UTF-8",
             # A sanitizer build keeps the settings it was given.
-            **{k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS")},
+            **{k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")},
             **xserver.env(),
             **(extra_env or {}),
         }

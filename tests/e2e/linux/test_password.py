@@ -10,7 +10,7 @@ import pytest
 
 from Xlib import X
 
-from support import (FORM_CAPTION, PROMPT_CAPTION, read_registry, registry_text, wait_until,
+from support import (BINARY, FORM_CAPTION, PROMPT_CAPTION, read_registry, registry_text, wait_until,
                      write_registry)
 
 LIBDIR = Path("/usr/lib") / (sysconfig.get_config_var("MULTIARCH") or "")
@@ -20,8 +20,13 @@ PASSWORD = "c0rrect-h0rse"
 WRONG = "wr0ng-guess"
 NEW_PASSWORD = "n3w-batt3ry"
 
-pytestmark = pytest.mark.skipif(not (PAM_WRAPPER_LIBRARY.exists() and PAM_MATRIX.exists()),
-                                reason="libpam-wrapper is not installed")
+pytestmark = [
+    pytest.mark.skipif(not (PAM_WRAPPER_LIBRARY.exists() and PAM_MATRIX.exists()),
+                       reason="libpam-wrapper is not installed"),
+    # The wrapper loads PAM with RTLD_DEEPBIND, which AddressSanitizer's runtime refuses.
+    pytest.mark.skipif(BINARY.exists() and b"__asan_init" in BINARY.read_bytes(),
+                       reason="PAM's test wrapper cannot run in a sanitizer build"),
+]
 
 
 @pytest.fixture
