@@ -3,8 +3,8 @@ SHELL := /bin/bash
 JOBS ?= 2
 BUILD_LINUX := cmake --build --preset linux -j$(JOBS)
 
-.PHONY: x86 x64 run run-windows install test test-linux test-asan test-windows windows bench deps build-linux \
-	pet fuzz fuzz-corpus
+.PHONY: x86 x64 run run-windows install package test test-linux test-asan test-windows windows bench deps \
+	build-linux pet fuzz fuzz-corpus
 
 deps:
 	@scripts/install-deps
@@ -26,9 +26,18 @@ pet: deps
 	       "(an example: content/examples/biscuit/story.txt)" >&2; exit 2; fi
 	@tools/make-pet "$(STORY)" --jobs $(JOBS)
 
-# The program, its PAM service and the shared register directory (honours DESTDIR and PREFIX).
+# The program with its module, its PAM service, the hosts' files and the shared register
+# directory: what the Debian package holds (platform/linux/package/), under PREFIX (default
+# /usr/local) and below DESTDIR when that is set.
+PREFIX ?= /usr/local
 install: build-linux
-	@scripts/install-linux
+	@cmake --install build/linux --prefix "$(PREFIX)" --strip
+
+# The Debian package of the same files, in build/package/.
+package: build-linux
+	@out=$$(cpack --config build/linux/CPackConfig.cmake -B build/package 2>&1) || \
+	  { echo "$$out" >&2; exit 1; }; \
+	  sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' <<<"$$out"
 
 test: test-linux test-asan test-windows
 
