@@ -64,6 +64,28 @@ class XServer:
         self.root.warp_pointer(0, 0)
         self.x.sync()
 
+    def plain_window(self, left, top, width, height, name=None):
+        """A white window of the test's own, shown, standing in for another program's."""
+        screen = self.x.screen()
+        window = screen.root.create_window(left, top, width, height, 0, screen.root_depth,
+                                           X.InputOutput, X.CopyFromParent,
+                                           background_pixel=screen.white_pixel)
+        if name:
+            window.set_wm_name(name)
+        window.map()
+        self.x.sync()
+        return window
+
+    def split_into_monitors(self, monitors):
+        """Splits the screen into RandR monitors: (name, left, top, width, height), the first one
+        on the screen's output (which some hosts need to see it as a monitor of its own)."""
+        for index, (name, left, top, width, height) in enumerate(monitors):
+            geometry = f"{width}/{width * 264 // 1000}x{height}/{height * 264 // 1000}+{left}+{top}"
+            subprocess.run(["xrandr", "--display", self.name, "--setmonitor", name, geometry,
+                            "screen" if index == 0 else "none"], check=True)
+        wait_until(lambda: len(self.root.xrandr_get_monitors().monitors) == len(monitors),
+                   5, "the monitors")
+
     def stop(self):
         self.x.close()
         self.process.terminate()
@@ -242,6 +264,27 @@ def expected_picture_rect(width, height):
     return width // 2 - pw // 2, top, pw, ph
 
 
+def expected_title_card_box(width, height):
+    """The box (left, top, right, bottom) the title card's drawn pixels fill on a full-screen
+    saver of that size."""
+    left, top, pw, ph = expected_picture_rect(width, height)
+    card = Image.open(CONTENT / "title.bmp").convert("RGB")
+    scale = pw / card.width
+    cl, ct, cr, cb = lit_bbox(card)
+    return (left + cl * scale, top + ct * scale, left + cr * scale, top + cb * scale)
+
+
+def shows_title_card(xserver, left, top, width, height, timeout=10):
+    """Waits for the title card on a full-screen saver of that size at that place; returns the box
+    it fills there and the one expected."""
+    band_top = height - CAPTION_STACK_HEIGHT
+    shown = settled(lambda: lit_bbox(xserver.screenshot(left, top, width, band_top)), timeout,
+                    "the title card")
+    expected = expected_title_card_box(width, height)
+    # The scaling filter may blur an edge by a pixel or so.
+    return all(abs(a - b) <= 2.5 for a, b in zip(shown, expected)), (shown, expected)
+
+
 def band_rows(screen_height):
     """Top and bottom (exclusive) of each caption band by name, on a full-screen saver."""
     rows, bottom = {}, screen_height
@@ -277,14 +320,15 @@ def settled(read, timeout, what):
 class Captions:
     """Watches the caption rows of the screen."""
 
-    def __init__(self, xserver):
+    def __init__(self, xserver, size=None):
+        """`size`: of a saver that fills less than the screen, from its top left corner."""
         self.xserver = xserver
-        self.height = xserver.size[1]
+        self.width, self.height = size or xserver.size
         self.rows = band_rows(self.height)
         self.top = self.rows["l8"][0]
 
     def extents(self):
-        shot = self.xserver.screenshot(0, self.top, self.xserver.size[0], self.height - self.top)
+        shot = self.xserver.screenshot(0, self.top, self.width, self.height - self.top)
         return {name: yellow_extent(shot, top - self.top, bottom - self.top)
                 for name, (top, bottom) in self.rows.items()}
 
