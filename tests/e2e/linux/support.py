@@ -6,6 +6,7 @@ import pwd
 import shutil
 import signal
 import subprocess
+import sysconfig
 import time
 from pathlib import Path
 
@@ -20,6 +21,11 @@ CONTENT = REPO / "content"
 FORM_CAPTION = "Tobble screen saver"
 ABOUT_CAPTION = "About Tobble screen saver"
 PROMPT_CAPTION = "Tobble screen saver password"
+LIBDIR = Path("/usr/lib") / (sysconfig.get_config_var("MULTIARCH") or "")
+PAM_WRAPPER_LIBRARY = LIBDIR / "libpam_wrapper.so"
+PAM_MATRIX = LIBDIR / "pam_wrapper" / "pam_matrix.so"
+PAM_AVAILABLE = PAM_WRAPPER_LIBRARY.exists() and PAM_MATRIX.exists()
+PASSWORD = "c0rrect-h0rse"  # the user's password in the `pam` fixture's configuration
 # The caption stack from the bottom up: (name, height).
 CAPTION_BANDS = [("Label1", 50), ("l1", 35), ("l2", 27), ("l3", 21), ("l4", 19), ("l5", 16),
                  ("l6", 13), ("l7", 11), ("l8", 10)]
@@ -339,3 +345,21 @@ class Captions:
         before = self.extents()
         wait_until(lambda: self.extents() != before, timeout, "a caption tick")
         return settled(self.extents, timeout, "a caption tick")
+
+
+# ---- The password over the saver (with the `pam` fixture) ----
+
+def start_locked_saver(xserver, launch, home, pam, setting=1):
+    write_registry(home, registry_text(speed=-1, use_password=setting))
+    saver = launch("/s", env=pam[0])
+    xserver.wait_for_window(FORM_CAPTION)
+    wait_until(xserver.cursor_blank, 5, "the cursor to be hidden")
+    return saver
+
+
+def ask_to_close(xserver):
+    xserver.xdotool("key", "x")
+    prompt = xserver.wait_for_window(PROMPT_CAPTION)
+    # The cursor shows while the prompt is up.
+    wait_until(lambda: not xserver.cursor_blank(), 5, "the cursor to show")
+    return prompt
