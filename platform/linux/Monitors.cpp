@@ -101,18 +101,22 @@ void Monitors::WatchDisplayChanges(std::function<void()> changed) {
     int events = 0, errors = 0;
     if (session_.Host() || !XRRQueryExtension(x, &events, &errors)) return;
     screenChangeEvent_ = events + RRScreenChangeNotify;
+    // A change of outputs and modes comes as a screen change; monitors defined or removed on
+    // their own come only as a configure event of the root window.
     XRRSelectInput(x, session_.Root(), RRScreenChangeNotifyMask);
+    XSelectInput(x, session_.Root(), StructureNotifyMask);
     session_.Listen(session_.Root(), [this](XEvent& event) { OnRootEvent(event); });
     XFlush(x);
   } else if (!changed_ && screenChangeEvent_) {
     XRRSelectInput(x, session_.Root(), 0);
+    XSelectInput(x, session_.Root(), NoEventMask);
     session_.Unlisten(session_.Root());
     screenChangeEvent_ = 0;
   }
 }
 
 void Monitors::OnRootEvent(XEvent& event) {
-  if (event.type != screenChangeEvent_) return;
+  if (event.type != screenChangeEvent_ && event.type != ConfigureNotify) return;
   XRRUpdateConfiguration(&event);
   session_.ForgetMonitors();
   if (changed_) {

@@ -85,12 +85,17 @@ class XServer:
     def split_into_monitors(self, monitors):
         """Splits the screen into RandR monitors: (name, left, top, width, height), the first one
         on the screen's output (which some hosts need to see it as a monitor of its own)."""
-        for index, (name, left, top, width, height) in enumerate(monitors):
-            geometry = f"{width}/{width * 264 // 1000}x{height}/{height * 264 // 1000}+{left}+{top}"
-            subprocess.run(["xrandr", "--display", self.name, "--setmonitor", name, geometry,
-                            "screen" if index == 0 else "none"], check=True)
-        wait_until(lambda: len(self.root.xrandr_get_monitors().monitors) == len(monitors),
-                   5, "the monitors")
+        for index, monitor in enumerate(monitors):
+            self.add_monitor(monitor, "screen" if index == 0 else "none")
+
+    def add_monitor(self, monitor, output="none"):
+        name, left, top, width, height = monitor
+        geometry = f"{width}/{width * 264 // 1000}x{height}/{height * 264 // 1000}+{left}+{top}"
+        subprocess.run(["xrandr", "--display", self.name, "--setmonitor", name, geometry, output],
+                       check=True)
+
+    def remove_monitor(self, name):
+        subprocess.run(["xrandr", "--display", self.name, "--delmonitor", name], check=True)
 
     def stop(self):
         self.x.close()

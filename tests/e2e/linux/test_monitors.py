@@ -3,7 +3,6 @@ input on any of them is the saver's, and with the password on, the prompt shows 
 monitor while all of them stay covered."""
 
 import pytest
-from Xlib import X
 
 from support import (FORM_CAPTION, PAM_AVAILABLE, PASSWORD, XServer, ask_to_close, is_viewable,
                      shows_title_card, start_locked_saver, wait_until)
@@ -28,16 +27,23 @@ def geometry_of(xserver, window):
 
 def cover_over(xserver, monitor):
     """Our black window over that monitor, once it is shown."""
-    _, left, top, width, height = monitor
-
     def find():
-        for window, _ in xserver.top_level_windows():
-            if (is_viewable(window) and window.get_attributes().override_redirect and
-                    geometry_of(xserver, window) == (left, top, width, height)):
+        for window, name in xserver.top_level_windows():
+            if (name != FORM_CAPTION and is_viewable(window) and
+                    window.get_attributes().override_redirect and
+                    geometry_of(xserver, window) == monitor[1:]):
                 return window
         return None
 
     return wait_until(find, 10, f"a cover over {monitor[0]}")
+
+
+def covers(xserver):
+    """Where our covers are: the windows beside the saver's own that stay out of a window
+    manager's hands."""
+    return [geometry_of(xserver, window) for window, name in xserver.top_level_windows()
+            if name != FORM_CAPTION and is_viewable(window) and
+            window.get_attributes().override_redirect]
 
 
 def black(xserver, monitor):
@@ -72,9 +78,22 @@ def test_input_on_either_monitor_ends_it(xserver, launch, action):
     saver = start_saver(xserver, launch)
     xserver.xdotool(*action)
     assert saver.wait_exit(timeout=5) == 0
-    wait_until(lambda: not any(is_viewable(w) and w.get_attributes().override_redirect
-                               for w, _ in xserver.top_level_windows()),
-               5, "the cover to close")
+    wait_until(lambda: not covers(xserver), 5, "the cover to close")
+
+
+def test_covers_follow_monitors_that_come_and_go(xserver, launch):
+    lower = ("LOWER", 1280, 256, 1024, 768)
+    saver = start_saver(xserver, launch)
+    xserver.remove_monitor("RIGHT")
+    try:
+        wait_until(lambda: not covers(xserver), 5, "the cover of the removed monitor to close")
+        xserver.add_monitor(lower)
+        wait_until(lambda: covers(xserver) == [lower[1:]], 5, "a cover over the new one")
+        xserver.remove_monitor("LOWER")
+        wait_until(lambda: not covers(xserver), 5, "that cover to close")
+        assert saver.alive()
+    finally:
+        xserver.add_monitor(RIGHT)
 
 
 @pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
