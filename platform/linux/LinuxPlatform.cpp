@@ -39,6 +39,9 @@ void LinuxPlatform::ShowException(const std::string& message) {
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "tobble-screensaver: %s\n", line.c_str());
+  // On a desktop nobody reads standard error, so the report shows in a dialog too; but not
+  // over the running saver, whose grab would keep anyone from answering it.
+  if (!session_.SaverRunning()) windows_.MessageBox(message, windows_.Title());
 }
 
 }  // namespace linuxos

@@ -296,6 +296,9 @@ bool SaverWindow::Reparent(platform::WindowHandle parent) {
 bool SaverWindow::Grab(bool blankCursor) {
   if (!mapped_) return false;
   Display* x = session_.X();
+  // The grab comes back when a prompt of ours has closed: whatever was mapped over the saver
+  // meanwhile (its covering went unanswered while the prompt was up) goes below it again.
+  if (form_.FormStyle() == forms::TFormStyle::fsStayOnTop && !foreignParent_) Present();
   const bool keyboard = XGrabKeyboard(x, handle_, False, GrabModeAsync, GrabModeAsync,
                                       CurrentTime) == GrabSuccess;
   const bool pointer =

@@ -37,6 +37,13 @@ int BaseHandler(Display* display, XErrorEvent* error) {
   std::exit(1);
 }
 
+// The server went away (it ended, or the connection broke): Xlib cannot go on after this.
+int LostHandler(Display* display) {
+  std::fprintf(stderr, "tobble-screensaver: lost the connection to the X display %s\n",
+               DisplayString(display));
+  std::exit(1);
+}
+
 // Reads our connection's events as they arrive, and those Xlib already read while it waited
 // for a reply.
 struct XSource {
@@ -110,10 +117,13 @@ Session::Session() {
   if (!x_) {
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr, "tobble-screensaver: cannot open the X display %s\n",
-                 display ? display : "(DISPLAY is not set)");
+                 !display ? "(DISPLAY is not set)"
+                 : *display ? display
+                            : "(DISPLAY is empty)");
     std::exit(1);
   }
   XSetErrorHandler(&BaseHandler);
+  XSetIOErrorHandler(&LostHandler);
   // The atoms the program names, asked for in one round trip: Xlib keeps them, so naming one
   // later costs none.
   const char* atoms[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "UTF8_STRING", "_NET_WM_NAME",

@@ -23,6 +23,7 @@ class WindowSystem final : public platform::WindowSystem {
   std::unique_ptr<forms::FormPeer> CreatePeer(forms::TForm& form) override;
   platform::WindowHandle ApplicationWindow() override;
   void SetApplicationTitle(const std::string& title) override;
+  const std::string& Title() const { return title_; }
 
   TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) override;
   void StopTimer(TimerId id) override;

@@ -1,5 +1,7 @@
 #include "platform/linux/gtk/PasswordPrompt.h"
 
+#include <security/pam_appl.h>
+
 #include "platform/linux/Fonts.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -11,6 +13,15 @@ namespace {
 // A prompt left alone this long is cancelled, so the saver goes on and the screen stays locked.
 constexpr unsigned kIdleTimeoutSeconds = 60;
 constexpr gunichar kBullet = 0x25CF;
+// PAM takes answers shorter than its response size; more would be cut or refused there, and
+// every key typed into a long hidden entry costs a layout of all that came before it.
+constexpr gsize kMostAnswerBytes = PAM_MAX_RESP_SIZE - 1;
+
+// What was just typed or pasted, cut from its end until the whole answer fits PAM.
+void KeepWithinPam(const Glib::RefPtr<Gtk::EntryBuffer>& buffer, guint position, guint count) {
+  while (count > 0 && buffer->get_bytes() > kMostAnswerBytes)
+    buffer->delete_text(position + --count, 1);
+}
 }  // namespace
 
 PasswordPrompt::PasswordPrompt(GtkToolkit& toolkit, Session& session, Placement placement,
@@ -32,6 +43,12 @@ PasswordPrompt::PasswordPrompt(GtkToolkit& toolkit, Session& session, Placement 
   entry_.set_visibility(false);
   entry_.set_invisible_char(kBullet);
   entry_.set_width_chars(28);
+  // A cap in characters that no answer within PAM's bytes reaches; the bytes are kept below.
+  entry_.set_max_length(static_cast<int>(kMostAnswerBytes));
+  entry_.get_buffer()->signal_inserted_text().connect(
+      [this](guint position, const gchar*, guint count) {
+        KeepWithinPam(entry_.get_buffer(), position, count);
+      });
   buttons_.set_layout(Gtk::BUTTONBOX_END);
   buttons_.set_spacing(8);
   buttons_.add(cancel_);

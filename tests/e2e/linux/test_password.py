@@ -2,7 +2,11 @@
 library with a test module (pam_wrapper and pam_matrix) behind the service
 "tobble-screensaver"."""
 
+import getpass
+
 import pytest
+
+from Xlib import X
 
 from support import (FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, ask_to_close,
                      read_registry, start_locked_saver, wait_until)
@@ -51,6 +55,49 @@ def test_the_right_password_closes_the_saver(xserver, launch, home, pam, setting
     xserver.xdotool("key", "Return")
     assert saver.wait_exit(timeout=10) == 0
     assert_password_never_shown(saver, home, PASSWORD)
+
+
+def on_top(xserver):
+    return xserver.top_level_windows()[0][1]
+
+
+def map_other_window(xserver):
+    """Another program's window, mapped over whatever is on screen."""
+    window = xserver.root.create_window(0, 0, *xserver.size, 0, X.CopyFromParent,
+                                        background_pixel=xserver.x.screen().white_pixel)
+    window.set_wm_name("Another program")
+    window.map()
+    xserver.x.sync()
+    wait_until(lambda: on_top(xserver) == "Another program", 5, "the other window on top")
+    return window
+
+
+def test_the_saver_comes_back_over_a_window_another_program_maps(xserver, launch, home, pam):
+    saver = start_locked_saver(xserver, launch, home, pam)
+    ask_to_close(xserver)
+    other = map_other_window(xserver)  # while our prompt is up
+    xserver.xdotool("key", "Escape")
+    xserver.wait_until_gone(PROMPT_CAPTION)
+    wait_until(lambda: on_top(xserver) == FORM_CAPTION, 5, "the saver over the other window")
+    # Without a prompt up, the saver keeps watching its place on top.
+    other.unmap()
+    other.map()
+    xserver.x.sync()
+    wait_until(lambda: on_top(xserver) == FORM_CAPTION, 5, "the saver on top again")
+    assert saver.alive()
+
+
+def test_a_long_answer_is_cut_to_what_pam_takes(xserver, launch, home, pam):
+    env, passdb = pam
+    # PAM takes answers of up to 511 bytes; typing on past that changes nothing, and a long
+    # run of keys is handled as it comes.
+    longest = "a" * 511
+    passdb.write_text(f"{getpass.getuser()}:{longest}:tobble-screensaver\n")
+    saver = start_locked_saver(xserver, launch, home, pam)
+    ask_to_close(xserver)
+    xserver.xdotool("type", "--delay", "0", "a" * 2000)
+    xserver.xdotool("key", "Return")
+    assert saver.wait_exit(timeout=30) == 0
 
 
 def test_the_password_setting_off_closes_without_asking(xserver, launch, home, pam):

@@ -103,15 +103,30 @@ def test_nothing_stored_shows_6_and_ok_after_choosing_1_stores_9(xserver, launch
     assert saver.alive()
 
 
-def test_a_read_only_configuration_still_shows_the_stored_speed(xserver, launch, own_home):
+APPLICATION_TITLE = "Tobble Screen Saver"  # the default error report's dialogs carry it
+
+
+@pytest.mark.parametrize("button, choice", [("Cancel", None), ("OK", "1")])
+def test_a_read_only_configuration_shows_the_stored_speed_and_a_failed_save(
+        xserver, launch, own_home, button, choice):
     home, program_dir, user = own_home
     write_registry(home, registry_text(speed="2"))
     (home / "config" / "orvane").chmod(0o555)
     settings = launch("/c", binary=program_dir / BINARY.name, home_dir=home, user=user)
     panel = SetupPanel(xserver)
     wait_until(lambda: panel.selected_items() == ["8"], 5, '"8" to be shown selected')
-    panel.click(BUTTONS["Cancel"])
-    assert settings.wait_exit(timeout=5) == 0
+    if choice:
+        panel.choose(choice)
+    panel.click(BUTTONS[button])
+    # Leaving stores the speed, which fails here: the user is told, in a dialog and on
+    # standard error, and the stored speed stays.
+    dialog = xserver.wait_for_window(APPLICATION_TITLE)
+    assert "Failed to create key" in settings.output()
+    x, y = xserver.origin(dialog)
+    xserver.xdotool("mousemove", x + 10, y + 10)  # the keyboard follows the pointer here
+    xserver.xdotool("key", "Return")
+    assert settings.wait_exit(timeout=10) == 0
+    assert stored_speed(home) == "2"
 
 
 @pytest.mark.parametrize("how", ["Cancel", "close box", "Esc"])
