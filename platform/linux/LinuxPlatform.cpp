@@ -40,8 +40,10 @@ void LinuxPlatform::ShowException(const std::string& message) {
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "tobble-screensaver: %s\n", line.c_str());
   // On a desktop nobody reads standard error, so the report shows in a dialog too; but not
-  // over the running saver, whose grab would keep anyone from answering it.
-  if (!session_.SaverRunning()) windows_.MessageBox(message, windows_.Title());
+  // over the running saver, whose grab would keep anyone from answering it, nor inside a host,
+  // which owns the screen.
+  if (!session_.SaverRunning() && !session_.Host())
+    windows_.MessageBox(message, windows_.Title());
 }
 
 }  // namespace linuxos

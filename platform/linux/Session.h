@@ -80,7 +80,7 @@ class OwnWindow {
   virtual bool Reparent(platform::WindowHandle parent) = 0;
 };
 
-// A monitor in root-window pixels.
+// An area of the screen (a monitor), in root-window pixels.
 struct ScreenArea {
   int x = 0, y = 0, width = 0, height = 0;
 };
