@@ -144,7 +144,9 @@ def test_it_fills_the_lent_window_follows_its_size_and_ends_with_it(xserver, lau
     lent_window.destroy()
     xserver.x.sync()
     assert saver.wait_exit(timeout=5) == 0
-    assert time.monotonic() - started < 0.5
+    took = time.monotonic() - started
+    print(f"the saver ended {took * 1000:.0f} ms after its window was destroyed")
+    assert took < 0.5
     assert "error" not in saver.output().lower()
 
 
@@ -171,7 +173,9 @@ def test_the_host_keeps_keyboard_pointer_and_cursor_and_a_signal_ends_it(xserver
     started = time.monotonic()
     saver.process.send_signal(signal.SIGTERM)
     saver.wait_exit(timeout=5)
-    assert time.monotonic() - started < 0.1
+    took = time.monotonic() - started
+    print(f"the saver ended {took * 1000:.1f} ms after SIGTERM")
+    assert took < 0.1
 
 
 def test_one_copy_per_lent_window(xserver, launch, home, lent_window):
