@@ -232,6 +232,12 @@ void TForm::MouseMove(int x, int y) {
   if (OnMouseMove) OnMouseMove(this, x, y);
 }
 
+void TForm::Resized(int width, int height) {
+  if (width == Width() && height == Height()) return;
+  SetBounds(Left(), Top(), width, height);
+  if (OnResize) OnResize(this);
+}
+
 void TForm::ControlChanged() {
   if (peer_) peer_->Changed();
 }

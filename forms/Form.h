@@ -45,6 +45,8 @@ class TForm : public TWinControl {
   std::function<void(TForm* sender, bool& canClose)> OnCloseQuery;
   std::function<void(TForm* sender, TCloseAction& action)> OnClose;
   std::function<void(TForm* sender, char& key)> OnKeyPress;
+  // The window system gave the window another size (see Resized).
+  std::function<void(TForm* sender)> OnResize;
 
   // The rest of the creation once the constructor has built the stored controls: the one-time
   // scaling to the screen's font, the loading step (the form, then every component in stored
@@ -70,6 +72,9 @@ class TForm : public TWinControl {
   void KeyPress(char key);
   // Pointer position in form client coordinates.
   void MouseMove(int x, int y);
+  // The window system sized the window, not the program (the window it lives in was resized):
+  // the form takes that size and OnResize runs.
+  void Resized(int width, int height);
 
   // The control a pointer at (x, y) is over, or nullptr for the bare form.
   TControl* ControlAt(int x, int y);

@@ -7,6 +7,15 @@ namespace slideshow {
 
 void Tfmmain::ScreenSaver1MainSaverActive(forms::TComponent*) {
   SkipNextPicture = true;
+  PlaceFullScreenPicture();
+  tmSpeed->SetEnabled(true);
+}
+
+void Tfmmain::FormResize(forms::TComponent*) {
+  if (WindowState() == forms::TWindowState::wsMaximized) PlaceFullScreenPicture();
+}
+
+void Tfmmain::PlaceFullScreenPicture() {
   const int w = Width(), h = Height();
   const bool large = w > 1024 && h > 768;
   const int pictureWidth = large ? 640 : 320;
@@ -16,7 +25,6 @@ void Tfmmain::ScreenSaver1MainSaverActive(forms::TComponent*) {
   imtobble->SetLeft(w / 2 - pictureWidth / 2);
   // The caption stack follows the bottom edge, so l8's top is where the picture's band ends.
   imtobble->SetTop(std::max(l8->Top() / 2 - pictureHeight / 2, 0));
-  tmSpeed->SetEnabled(true);
 }
 
 void Tfmmain::ScreenSaver1PreviewActive(forms::TComponent*) {

@@ -173,6 +173,7 @@ void Tfmmain::BindEvents() {
   OnCloseQuery = [this](forms::TForm* s, bool& canClose) { FormCloseQuery(s, canClose); };
   OnClose = [this](forms::TForm* s, forms::TCloseAction& action) { FormClose(s, action); };
   OnKeyPress = [this](forms::TForm* s, char& key) { FormKeyPress(s, key); };
+  OnResize = [this](forms::TForm* s) { FormResize(s); };
   OnMouseMove = [this](forms::TControl* s, int x, int y) { FormMouseMove(s, x, y); };
   imtobble->OnMouseMove = [this](forms::TControl* s, int x, int y) { FormMouseMove(s, x, y); };
   tmSpeed->OnTimer = [this](forms::TTimer* s) { tmSpeedTimer(s); };

@@ -55,6 +55,9 @@ class Tfmmain : public forms::TForm {
   void FormCloseQuery(forms::TComponent* sender, bool& canClose);
   void FormClose(forms::TComponent* sender, forms::TCloseAction& action);
   void ScreenSaver1MainSaverActive(forms::TComponent* sender);
+  // A full-screen form whose window was given another size (the window a host lends it was
+  // resized) lays its picture out again for the new size.
+  void FormResize(forms::TComponent* sender);
   void ScreenSaver1PreviewActive(forms::TComponent* sender);
   void ScreenSaver1ConfigBoxActive(forms::TComponent* sender);
   void tmSpeedTimer(forms::TComponent* sender);
@@ -76,6 +79,8 @@ class Tfmmain : public forms::TForm {
   void ShowStoredSpeed();
 
  private:
+  // The picture's size by the full-screen size rule, centred above the caption stack.
+  void PlaceFullScreenPicture();
   void BuildCaptionStack();
   void BuildPictures();
   void BuildSetupPanel();

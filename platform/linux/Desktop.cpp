@@ -120,7 +120,9 @@ void Desktop::SetWindowLong(platform::WindowHandle window, int index, std::uint3
 
 void Desktop::SetParent(platform::WindowHandle child, platform::WindowHandle parent) {
   if (OwnWindow* own = session_.Find(child)) {
-    own->Reparent(parent);
+    // A window of ours sent to live in another program's window that is already gone has
+    // nowhere to show: the program ends as it would have ended with that window.
+    if (!own->Reparent(parent) && parent && !WindowExists(parent)) Session::EndWithWindow();
     return;
   }
   if (!WindowExists(child)) return;

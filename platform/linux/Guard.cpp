@@ -18,11 +18,13 @@ namespace {
 std::intptr_t HandleOf(int fd) { return fd + 1; }
 int FdOf(std::intptr_t handle) { return static_cast<int>(handle - 1); }
 
-socklen_t AbstractAddress(const std::string& name, sockaddr_un& address) {
+socklen_t AbstractAddress(const std::string& place, const std::string& name,
+                          sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
   // sun_path[0] stays NUL: the abstract namespace, no file in the file system.
-  const std::string id = "orvane-guard/" + std::to_string(getuid()) + "/" + name;
+  const std::string id =
+      "orvane-guard/" + std::to_string(getuid()) + "/" + place + "/" + name;
   const std::size_t length = std::min(id.size(), sizeof address.sun_path - 1);
   std::memcpy(address.sun_path + 1, id.data(), length);
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
@@ -52,7 +54,7 @@ Guard::~Guard() {
 
 platform::GuardService::Result Guard::CreateGuard(const std::string& name) {
   sockaddr_un address;
-  const socklen_t length = AbstractAddress(name, address);
+  const socklen_t length = AbstractAddress(place_, name, address);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return Result{0, false};
   if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {

@@ -2,6 +2,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+
+#include "platform/posix/HostedStart.h"
+
+// Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace linuxos {
 
@@ -12,12 +18,18 @@ LinuxPlatform::LocaleStart::LocaleStart() {
   std::setlocale(LC_TIME, "");
 }
 
+// A host's command line enters in front of the modes: inside the window it lends, the program
+// is the full-screen saver, and every other command line keeps its mode.
 LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)),
+    : host_(posixos::HostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"))),
+      arguments_(host_ ? std::vector<std::string>{"/s"} : std::move(arguments)),
+      monitors_(session_),
       windows_(session_, procs_),
       desktop_(session_, windows_),
+      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)),
       passwords_(session_, registry_) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
+  if (host_) session_.SetHost(*host_ ? *host_ : session_.Root());
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -28,8 +40,10 @@ void LinuxPlatform::ShowException(const std::string& message) {
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "tobble-screensaver: %s\n", line.c_str());
   // On a desktop nobody reads standard error, so the report shows in a dialog too; but not
-  // over the running saver, whose grab would keep anyone from answering it.
-  if (!session_.SaverRunning()) windows_.MessageBox(message, windows_.Title());
+  // over the running saver, whose grab would keep anyone from answering it, nor inside a host,
+  // which owns the screen.
+  if (!session_.SaverRunning() && !session_.Host())
+    windows_.MessageBox(message, windows_.Title());
 }
 
 }  // namespace linuxos

@@ -2,6 +2,7 @@
 // The program's services on Linux: X11 (GTK 3 for the dialogs), PAM and files.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/linux/Desktop.h"
 #include "platform/linux/Files.h"
 #include "platform/linux/Guard.h"
+#include "platform/linux/Monitors.h"
 #include "platform/linux/Passwords.h"
 #include "platform/linux/Profiles.h"
 #include "platform/linux/Registry.h"
@@ -38,6 +40,7 @@ class LinuxPlatform final : public platform::Platform {
   platform::ShellService& Shell() override { return shell_; }
   platform::PasswordService& Passwords() override { return passwords_; }
   platform::ClockService& Clock() override { return clock_; }
+  platform::MonitorService& Monitors() override { return monitors_; }
   // One line on standard error.
   void ShowException(const std::string& message) override;
 
@@ -46,9 +49,13 @@ class LinuxPlatform final : public platform::Platform {
   struct LocaleStart {
     LocaleStart();
   };
+  // Set when a screen-saver host started us: it lends a window (0: the root window), and the
+  // program runs its full-screen mode inside it.
+  std::optional<unsigned long> host_;
   std::vector<std::string> arguments_;
   LocaleStart locale_;
   Session session_;
+  linuxos::Monitors monitors_;
   linuxos::WindowProcs procs_;
   linuxos::WindowSystem windows_;
   linuxos::Desktop desktop_;

@@ -18,6 +18,8 @@ std::string CurrentUserName() {
 }
 
 bool Passwords::PasswordRequired() {
+  // A host that lends us a window locks the screen itself, if at all.
+  if (session_.Host()) return false;
   const std::optional<platform::RegValue> value =
       registry_.QueryValue("Control Panel\\Desktop", "ScreenSaveUsePassword");
   if (!value) return false;

@@ -6,6 +6,7 @@
 
 #include "forms/Application.h"
 #include "platform/linux/FormMessages.h"
+#include "platform/linux/Keys.h"
 #include "platform/linux/Rects.h"
 #include "platform/linux/Timings.h"
 
@@ -33,23 +34,14 @@ unsigned long PixelOf(forms::TColor color) {
 }
 
 Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
-
-// The character a key gives, as the keyboard's layout and modifiers make it; 0 for keys that
-// give none (Shift, arrows, function keys). Characters beyond Latin-1 arrive as '?'.
-unsigned KeyCharacter(XKeyEvent& event) {
-  char text[8] = {};
-  KeySym keysym = NoSymbol;
-  const int length = XLookupString(&event, text, sizeof text, &keysym, nullptr);
-  if (length == 1) return static_cast<unsigned char>(text[0]);
-  const bool unicode = keysym >= 0x1000100 && keysym <= 0x110FFFF;
-  // Keysyms of other scripts (Latin-2 to Armenian) name characters too.
-  const bool otherScript = keysym >= 0x1A1 && keysym <= 0x14FF;
-  return unicode || otherScript ? '?' : 0;
-}
 }  // namespace
 
 SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& form)
-    : session_(session), procs_(procs), form_(form), fullScreen_(IsFullScreen(form)) {}
+    : session_(session),
+      procs_(procs),
+      form_(form),
+      fullScreen_(IsFullScreen(form)),
+      hosted_(fullScreen_ && session.Host() != 0) {}
 
 SaverWindow::~SaverWindow() {
   if (syncIdle_) g_source_remove(syncIdle_);
@@ -58,6 +50,7 @@ SaverWindow::~SaverWindow() {
   procs_.RemoveWindow(handle_);
   session_.Unregister(handle_);
   session_.Unlisten(handle_);
+  if (hosted_) session_.Unlisten(session_.Host());
   canvas_.reset();
   if (!destroyed_) {
     // A window whose parent is already gone answers with an error.
@@ -67,20 +60,38 @@ SaverWindow::~SaverWindow() {
   XFlush(session_.X());
 }
 
+long SaverWindow::EventMask() const {
+  // Keys and the pointer over a host's window are the host's.
+  return hosted_ ? ExposureMask | StructureNotifyMask : kEventMask;
+}
+
+ScreenArea SaverWindow::Origin() {
+  // A top-level form's coordinates count from the primary monitor's top left.
+  if (hosted_ || foreignParent_) return ScreenArea{};
+  return session_.Monitors().front();
+}
+
 platform::WindowHandle SaverWindow::Handle() {
   if (handle_) return handle_;
   Display* x = session_.X();
   const forms::TRect bounds = form_.BoundsRect();
+  const ScreenArea origin = Origin();
   XSetWindowAttributes attributes{};
   // The screen is covered the moment the window shows, before anything is painted.
   attributes.background_pixel = PixelOf(form_.Color);
-  attributes.override_redirect = fullScreen_ ? True : False;
+  attributes.override_redirect = fullScreen_ && !hosted_ ? True : False;
   // The full-screen window paints as it maps; the exposure the map brings would paint it all
   // again, so it learns of exposures only from then on (see Show).
-  attributes.event_mask = fullScreen_ ? kEventMask & ~ExposureMask : kEventMask;
+  attributes.event_mask = fullScreen_ ? EventMask() & ~ExposureMask : EventMask();
   attributes.bit_gravity = NorthWestGravity;
+  if (hosted_) {
+    // Told when the host resizes its window or destroys it.
+    XSelectInput(x, session_.Host(), StructureNotifyMask);
+    session_.Listen(session_.Host(), [this](XEvent& event) { OnHostEvent(event); });
+  }
   const Window window = XCreateWindow(
-      x, session_.Root(), bounds.Left, bounds.Top, std::max(bounds.Width, 1),
+      x, hosted_ ? session_.Host() : session_.Root(), origin.x + bounds.Left,
+      origin.y + bounds.Top, std::max(bounds.Width, 1),
       std::max(bounds.Height, 1), 0, CopyFromParent, InputOutput, CopyFromParent,
       CWBackPixel | CWOverrideRedirect | CWEventMask | CWBitGravity, &attributes);
   handle_ = static_cast<platform::WindowHandle>(window);
@@ -110,7 +121,7 @@ platform::WindowHandle SaverWindow::Handle() {
 }
 
 GrabHolder* SaverWindow::FullScreenHolder() {
-  return mapped_ && IsFullScreen(form_) ? this : nullptr;
+  return mapped_ && IsFullScreen(form_) && !hosted_ ? this : nullptr;
 }
 
 void SaverWindow::Show() {
@@ -123,7 +134,7 @@ void SaverWindow::Show() {
     // and the keyboard is taken right after it.
     mapped_ = true;
     PaintNow(forms::TRect{0, 0, form_.Width(), form_.Height()});
-    XSelectInput(session_.X(), handle_, kEventMask);
+    XSelectInput(session_.X(), handle_, EventMask());
     session_.UpdateGrab();
   }
   XFlush(session_.X());
@@ -182,13 +193,15 @@ void SaverWindow::ApplyGeometry() {
   applied_ = bounds;
   Display* x = session_.X();
   const int w = std::max(bounds.Width, 1), h = std::max(bounds.Height, 1);
+  const ScreenArea origin = Origin();
+  const int left = origin.x + bounds.Left, top = origin.y + bounds.Top;
   XSizeHints hints{};
   hints.flags = USPosition | USSize | PMinSize | PMaxSize;
-  hints.x = bounds.Left, hints.y = bounds.Top, hints.width = w, hints.height = h;
+  hints.x = left, hints.y = top, hints.width = w, hints.height = h;
   hints.min_width = hints.max_width = w;
   hints.min_height = hints.max_height = h;
   XSetWMNormalHints(x, handle_, &hints);
-  XMoveResizeWindow(x, handle_, bounds.Left, bounds.Top, w, h);
+  XMoveResizeWindow(x, handle_, left, top, w, h);
 }
 
 void SaverWindow::ApplyDecorations() {
@@ -249,7 +262,8 @@ void SaverWindow::Repaint(const forms::TControl& control,
 }
 
 void SaverWindow::ApplyCursor() {
-  if (!handle_ || !framed_) return;
+  // Over a host's window the cursor is the host's.
+  if (!handle_ || !framed_ || hosted_) return;
   if (session_.CursorHidden())
     XDefineCursor(session_.X(), handle_, session_.BlankCursor());
   else
@@ -346,24 +360,33 @@ void SaverWindow::OnEvent(XEvent& event) {
       // prompt of our own shown over the saver.
       if (form_.FormStyle() == forms::TFormStyle::fsStayOnTop &&
           event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp() &&
-          !foreignParent_)
+          !foreignParent_ && !hosted_)
         Present();
       break;
     case DestroyNotify:
       if (event.xdestroywindow.window != static_cast<Window>(handle_)) break;
       destroyed_ = true;
       mapped_ = false;
-      // Only a preview loses its window this way; the preview ends with the window it lived in.
-      if (foreignParent_ && forms::Application) forms::Application->Terminate();
+      // Only a preview or a hosted saver loses its window this way: with the window it lived in.
+      if (foreignParent_ || hosted_) Session::EndWithWindow();
       break;
     default:
       break;
   }
 }
 
+void SaverWindow::OnHostEvent(XEvent& event) {
+  if (event.type == DestroyNotify) Session::EndWithWindow();
+  if (event.type != ConfigureNotify) return;
+  const int width = event.xconfigure.width, height = event.xconfigure.height;
+  if (width == session_.HostArea().width && height == session_.HostArea().height) return;
+  session_.SetHostSize(width, height);
+  form_.Resized(width, height);
+}
+
 void SaverWindow::OnKey(XEvent& event) {
   if (!session_.InputEnabled(handle_)) return;
-  const unsigned c = KeyCharacter(event.xkey);
+  const unsigned c = KeyCharacter(event);
   if (c) procs_.Send(handle_, WM_CHAR, c, 0);
 }
 

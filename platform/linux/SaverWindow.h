@@ -48,6 +48,10 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
 
  private:
   void OnEvent(union _XEvent& event);
+  void OnHostEvent(union _XEvent& event);
+  long EventMask() const;
+  // Where the form's point (0, 0) lies in the window's parent.
+  ScreenArea Origin();
   void OnKey(union _XEvent& event);
   void OwnProcedure(platform::TMessage& message);
   void Sync();
@@ -63,6 +67,9 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   // Without a window manager only an override-redirect window can cover the screen and stay
   // put; the kind is fixed when the window is made.
   bool fullScreen_;
+  // The full-screen form inside a window a screen-saver host lent us: it fills that window and
+  // follows its size; the host keeps the screen, the keyboard and the pointer.
+  bool hosted_;
   FormPainter painter_{Palette{}};
   FormChanges changes_;
   std::unique_ptr<XCanvas> canvas_;

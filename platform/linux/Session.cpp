@@ -1,5 +1,7 @@
 #include "platform/linux/Session.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -10,6 +12,7 @@
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace linuxos {
 
@@ -19,10 +22,14 @@ constexpr guint kGrabRetryMs = 50;
 
 XErrorTrap* innermostTrap = nullptr;
 bool ignoringXErrors = false;
+bool hosted = false;
 
 // Without a trap an X error ends the program, as Xlib's own handler does, unless errors are
-// ignored for good (a preview whose parent may vanish at any moment).
+// ignored for good (a preview whose parent may vanish at any moment). A hosted saver's only
+// business on the display is the window it was lent, and a host may die without a word: its
+// windows vanish and every request on them fails, which is the end of the run.
 int BaseHandler(Display* display, XErrorEvent* error) {
+  if (hosted) Session::EndWithWindow();
   if (ignoringXErrors) return 0;
   char text[256];
   XGetErrorText(display, error->error_code, text, sizeof text);
@@ -294,6 +301,45 @@ void Session::RetryGrabSoon() {
 }
 
 void Session::IgnoreXErrors() { ignoringXErrors = true; }
+
+void Session::EndWithWindow() { _exit(0); }
+
+const std::vector<ScreenArea>& Session::Monitors() {
+  if (!monitors_.empty()) return monitors_;
+  int events = 0, errors = 0, count = 0;
+  if (XRRQueryExtension(x_, &events, &errors)) {
+    if (XRRMonitorInfo* monitors = XRRGetMonitors(x_, Root(), True, &count)) {
+      for (int i = 0; i < count; ++i) {
+        const ScreenArea area{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+        if (monitors[i].primary)
+          monitors_.insert(monitors_.begin(), area);
+        else
+          monitors_.push_back(area);
+      }
+      XRRFreeMonitors(monitors);
+    }
+  }
+  if (monitors_.empty())
+    monitors_.push_back(ScreenArea{0, 0, DisplayWidth(x_, DefaultScreen(x_)),
+                                   DisplayHeight(x_, DefaultScreen(x_))});
+  return monitors_;
+}
+
+void Session::SetHost(XWindow host) {
+  XWindowAttributes attributes{};
+  {
+    XErrorTrap trap(x_);
+    if (!XGetWindowAttributes(x_, host, &attributes) || trap.Pop() != 0) EndWithWindow();
+  }
+  host_ = host;
+  hosted = true;
+  hostArea_ = ScreenArea{0, 0, attributes.width, attributes.height};
+}
+
+void Session::SetHostSize(int width, int height) {
+  hostArea_.width = width;
+  hostArea_.height = height;
+}
 
 XWindow Session::TopLevelOf(XWindow window) const {
   XErrorTrap trap(x_);

@@ -80,6 +80,11 @@ class OwnWindow {
   virtual bool Reparent(platform::WindowHandle parent) = 0;
 };
 
+// An area of the screen (a monitor), in root-window pixels.
+struct ScreenArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
 class Session {
  public:
   // Opens the display named by $DISPLAY; ends the program with a message when there is none.
@@ -129,6 +134,25 @@ class Session {
   // From now on X errors on our connection are ignored for the rest of the process's life.
   void IgnoreXErrors();
 
+  // The monitors, the primary one first (the whole screen where the server lists none), read
+  // once and again after ForgetMonitors.
+  const std::vector<ScreenArea>& Monitors();
+  void ForgetMonitors() { monitors_.clear(); }
+
+  // Hosted: a screen-saver host lends us one of its windows, which is our whole screen. The
+  // host owns the real screen: no grab, no cursor, no input, no password. Ends the program when
+  // that window does not exist.
+  void SetHost(XWindow host);
+  XWindow Host() const { return host_; }
+  ScreenArea HostArea() const { return hostArea_; }
+  void SetHostSize(int width, int height);
+
+  // The window this process shows itself in (a preview's parent, a host's window) is gone, or
+  // X reported an error on it: there is nothing left to show, and nothing to clean up that the
+  // kernel and the X server do not free with the process, so it ends now, with status 0, even
+  // in the middle of a wipe.
+  [[noreturn]] static void EndWithWindow();
+
   // The top-level X window that contains `window` (itself for a top-level), or 0.
   XWindow TopLevelOf(XWindow window) const;
   // A window's title (an ANSI text) for window managers and for FindWindow.
@@ -157,6 +181,9 @@ class Session {
   GrabHolder* grabbed_ = nullptr;
   bool grabbedBlank_ = false;
   guint retrySource_ = 0;
+  std::vector<ScreenArea> monitors_;
+  XWindow host_ = 0;
+  ScreenArea hostArea_;
 };
 
 }  // namespace linuxos

@@ -14,7 +14,6 @@
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
-#include <X11/extensions/Xrandr.h>
 
 namespace linuxos {
 
@@ -133,26 +132,14 @@ void WindowSystem::MessageBox(const std::string& text, const std::string& captio
   session_.Gtk().MessageBox(text, caption);
 }
 
-WindowSystem::Area WindowSystem::Monitor() {
-  Display* x = session_.X();
-  // The primary monitor, else the first; the whole screen where the server knows no monitors.
-  Area area{DisplayWidth(x, DefaultScreen(x)), DisplayHeight(x, DefaultScreen(x))};
-  int events = 0, errors = 0, count = 0;
-  if (XRRQueryExtension(x, &events, &errors)) {
-    if (XRRMonitorInfo* monitors = XRRGetMonitors(x, session_.Root(), True, &count)) {
-      const XRRMonitorInfo* chosen = count > 0 ? &monitors[0] : nullptr;
-      for (int i = 0; i < count; ++i)
-        if (monitors[i].primary) chosen = &monitors[i];
-      if (chosen) area = Area{chosen->width, chosen->height};
-      XRRFreeMonitors(monitors);
-    }
-  }
-  return area;
+// The screen the program's forms know: the primary monitor, or the window a host lent us.
+ScreenArea WindowSystem::Screen() {
+  return session_.Host() ? session_.HostArea() : session_.Monitors().front();
 }
 
-int WindowSystem::ScreenWidth() { return Monitor().width; }
+int WindowSystem::ScreenWidth() { return Screen().width; }
 
-int WindowSystem::ScreenHeight() { return Monitor().height; }
+int WindowSystem::ScreenHeight() { return Screen().height; }
 
 int WindowSystem::FormFontTextHeight() {
   // The desktop's font resolution (Xft.dpi), as the toolkit reads it.

@@ -44,11 +44,8 @@ class WindowSystem final : public platform::WindowSystem {
     std::function<void()> tick;
     guint source = 0;
   };
-  struct Area {
-    int width = 0, height = 0;
-  };
   static gboolean OnTimer(gpointer data);
-  Area Monitor();
+  ScreenArea Screen();
 
   Session& session_;
   WindowProcs& procs_;

@@ -151,7 +151,9 @@ void FormWindow::ApplyGeometry() {
   const int w = std::max(bounds.Width, 1), h = std::max(bounds.Height, 1);
   canvas_.set_size_request(w, h);
   window_.resize(w, h);
-  window_.move(bounds.Left, bounds.Top);
+  // A top-level form's coordinates count from the primary monitor's top left.
+  const ScreenArea origin = foreignParent_ ? ScreenArea{} : session_.Monitors().front();
+  window_.move(origin.x + bounds.Left, origin.y + bounds.Top);
 }
 
 void FormWindow::ApplyDecorations() {

@@ -33,7 +33,7 @@ PasswordPrompt::PasswordPrompt(GtkToolkit& toolkit, Session& session, Placement 
   window_.set_title(DisplayText(title));
   window_.set_resizable(false);
   window_.set_modal(true);
-  window_.set_position(Gtk::WIN_POS_CENTER);
+  if (placement == Placement::Dialog) window_.set_position(Gtk::WIN_POS_CENTER);
   window_.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
   window_.set_keep_above(true);
   layout_.set_border_width(16);
@@ -125,6 +125,15 @@ XWindow PasswordPrompt::GrabWindow() const {
 }
 
 void PasswordPrompt::ShowOnScreen() {
+  if (placement_ == Placement::OverSaver) {
+    // Centred over the saver's form on the primary monitor; the toolkit's own centring picks
+    // whichever monitor it counts as the middle one.
+    const ScreenArea primary = session_.Monitors().front();
+    Gtk::Requisition least, natural;
+    window_.get_preferred_size(least, natural);
+    window_.move(primary.x + (primary.width - natural.width) / 2,
+                 primary.y + (primary.height - natural.height) / 2);
+  }
   window_.show();
   window_.present();
 }

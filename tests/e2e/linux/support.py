@@ -6,6 +6,7 @@ import pwd
 import shutil
 import signal
 import subprocess
+import sysconfig
 import time
 from pathlib import Path
 
@@ -20,6 +21,11 @@ CONTENT = REPO / "content"
 FORM_CAPTION = "Tobble screen saver"
 ABOUT_CAPTION = "About Tobble screen saver"
 PROMPT_CAPTION = "Tobble screen saver password"
+LIBDIR = Path("/usr/lib") / (sysconfig.get_config_var("MULTIARCH") or "")
+PAM_WRAPPER_LIBRARY = LIBDIR / "libpam_wrapper.so"
+PAM_MATRIX = LIBDIR / "pam_wrapper" / "pam_matrix.so"
+PAM_AVAILABLE = PAM_WRAPPER_LIBRARY.exists() and PAM_MATRIX.exists()
+PASSWORD = "c0rrect-h0rse"  # the user's password in the `pam` fixture's configuration
 # The caption stack from the bottom up: (name, height).
 CAPTION_BANDS = [("Label1", 50), ("l1", 35), ("l2", 27), ("l3", 21), ("l4", 19), ("l5", 16),
                  ("l6", 13), ("l7", 11), ("l8", 10)]
@@ -63,6 +69,33 @@ class XServer:
         # Out of the way of whatever a test looks at (a hovered widget is drawn differently).
         self.root.warp_pointer(0, 0)
         self.x.sync()
+
+    def plain_window(self, left, top, width, height, name=None):
+        """A white window of the test's own, shown, standing in for another program's."""
+        screen = self.x.screen()
+        window = screen.root.create_window(left, top, width, height, 0, screen.root_depth,
+                                           X.InputOutput, X.CopyFromParent,
+                                           background_pixel=screen.white_pixel)
+        if name:
+            window.set_wm_name(name)
+        window.map()
+        self.x.sync()
+        return window
+
+    def split_into_monitors(self, monitors):
+        """Splits the screen into RandR monitors: (name, left, top, width, height), the first one
+        on the screen's output (which some hosts need to see it as a monitor of its own)."""
+        for index, monitor in enumerate(monitors):
+            self.add_monitor(monitor, "screen" if index == 0 else "none")
+
+    def add_monitor(self, monitor, output="none"):
+        name, left, top, width, height = monitor
+        geometry = f"{width}/{width * 264 // 1000}x{height}/{height * 264 // 1000}+{left}+{top}"
+        subprocess.run(["xrandr", "--display", self.name, "--setmonitor", name, geometry, output],
+                       check=True)
+
+    def remove_monitor(self, name):
+        subprocess.run(["xrandr", "--display", self.name, "--delmonitor", name], check=True)
 
     def stop(self):
         self.x.close()
@@ -242,6 +275,27 @@ def expected_picture_rect(width, height):
     return width // 2 - pw // 2, top, pw, ph
 
 
+def expected_title_card_box(width, height):
+    """The box (left, top, right, bottom) the title card's drawn pixels fill on a full-screen
+    saver of that size."""
+    left, top, pw, ph = expected_picture_rect(width, height)
+    card = Image.open(CONTENT / "title.bmp").convert("RGB")
+    scale = pw / card.width
+    cl, ct, cr, cb = lit_bbox(card)
+    return (left + cl * scale, top + ct * scale, left + cr * scale, top + cb * scale)
+
+
+def shows_title_card(xserver, left, top, width, height, timeout=10):
+    """Waits for the title card on a full-screen saver of that size at that place; returns the box
+    it fills there and the one expected."""
+    band_top = height - CAPTION_STACK_HEIGHT
+    shown = settled(lambda: lit_bbox(xserver.screenshot(left, top, width, band_top)), timeout,
+                    "the title card")
+    expected = expected_title_card_box(width, height)
+    # The scaling filter may blur an edge by a pixel or so.
+    return all(abs(a - b) <= 2.5 for a, b in zip(shown, expected)), (shown, expected)
+
+
 def band_rows(screen_height):
     """Top and bottom (exclusive) of each caption band by name, on a full-screen saver."""
     rows, bottom = {}, screen_height
@@ -277,14 +331,15 @@ def settled(read, timeout, what):
 class Captions:
     """Watches the caption rows of the screen."""
 
-    def __init__(self, xserver):
+    def __init__(self, xserver, size=None):
+        """`size`: of a saver that fills less than the screen, from its top left corner."""
         self.xserver = xserver
-        self.height = xserver.size[1]
+        self.width, self.height = size or xserver.size
         self.rows = band_rows(self.height)
         self.top = self.rows["l8"][0]
 
     def extents(self):
-        shot = self.xserver.screenshot(0, self.top, self.xserver.size[0], self.height - self.top)
+        shot = self.xserver.screenshot(0, self.top, self.width, self.height - self.top)
         return {name: yellow_extent(shot, top - self.top, bottom - self.top)
                 for name, (top, bottom) in self.rows.items()}
 
@@ -295,3 +350,21 @@ class Captions:
         before = self.extents()
         wait_until(lambda: self.extents() != before, timeout, "a caption tick")
         return settled(self.extents, timeout, "a caption tick")
+
+
+# ---- The password over the saver (with the `pam` fixture) ----
+
+def start_locked_saver(xserver, launch, home, pam, setting=1):
+    write_registry(home, registry_text(speed=-1, use_password=setting))
+    saver = launch("/s", env=pam[0])
+    xserver.wait_for_window(FORM_CAPTION)
+    wait_until(xserver.cursor_blank, 5, "the cursor to be hidden")
+    return saver
+
+
+def ask_to_close(xserver):
+    xserver.xdotool("key", "x")
+    prompt = xserver.wait_for_window(PROMPT_CAPTION)
+    # The cursor shows while the prompt is up.
+    wait_until(lambda: not xserver.cursor_blank(), 5, "the cursor to show")
+    return prompt

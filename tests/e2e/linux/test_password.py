@@ -3,61 +3,18 @@ library with a test module (pam_wrapper and pam_matrix) behind the service
 "tobble-screensaver"."""
 
 import getpass
-import sysconfig
-from pathlib import Path
 
 import pytest
 
 from Xlib import X
 
-from support import (BINARY, FORM_CAPTION, PROMPT_CAPTION, read_registry, registry_text, wait_until,
-                     write_registry)
+from support import (FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, ask_to_close,
+                     read_registry, start_locked_saver, wait_until)
 
-LIBDIR = Path("/usr/lib") / (sysconfig.get_config_var("MULTIARCH") or "")
-PAM_WRAPPER_LIBRARY = LIBDIR / "libpam_wrapper.so"
-PAM_MATRIX = LIBDIR / "pam_wrapper" / "pam_matrix.so"
-PASSWORD = "c0rrect-h0rse"
 WRONG = "wr0ng-guess"
 NEW_PASSWORD = "n3w-batt3ry"
 
-pytestmark = [
-    pytest.mark.skipif(not (PAM_WRAPPER_LIBRARY.exists() and PAM_MATRIX.exists()),
-                       reason="libpam-wrapper is not installed"),
-    # The wrapper loads PAM with RTLD_DEEPBIND, which AddressSanitizer's runtime refuses.
-    pytest.mark.skipif(BINARY.exists() and b"__asan_init" in BINARY.read_bytes(),
-                       reason="PAM's test wrapper cannot run in a sanitizer build"),
-]
-
-
-@pytest.fixture
-def pam(tmp_path):
-    """A PAM configuration where the current user's password is PASSWORD."""
-    services = tmp_path / "pam.d"
-    services.mkdir()
-    passdb = tmp_path / "passdb"
-    passdb.write_text(f"{getpass.getuser()}:{PASSWORD}:tobble-screensaver\n")
-    stack = "".join(f"{kind} required {PAM_MATRIX} passdb={passdb}\n"
-                    for kind in ("auth", "account", "password"))
-    for service in ("tobble-screensaver", "other"):
-        (services / service).write_text(stack)
-    env = {"LD_PRELOAD": str(PAM_WRAPPER_LIBRARY), "PAM_WRAPPER": "1",
-           "PAM_WRAPPER_SERVICE_DIR": str(services)}
-    return env, passdb
-
-
-def start_locked_saver(xserver, launch, home, pam, setting=1):
-    write_registry(home, registry_text(speed=-1, use_password=setting))
-    saver = launch("/s", env=pam[0])
-    xserver.wait_for_window(FORM_CAPTION)
-    wait_until(xserver.cursor_blank, 5, "the cursor to be hidden")
-    return saver
-
-
-def ask_to_close(xserver):
-    xserver.xdotool("key", "x")
-    xserver.wait_for_window(PROMPT_CAPTION)
-    # The cursor shows while the prompt is up.
-    wait_until(lambda: not xserver.cursor_blank(), 5, "the cursor to show")
+pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
 
 
 def assert_password_never_shown(saver, home, *passwords):

@@ -10,12 +10,7 @@ from support import FORM_CAPTION, wait_until
 @pytest.fixture
 def host(xserver):
     """A stand-in for the display settings' preview area."""
-    screen = xserver.x.screen()
-    window = screen.root.create_window(50, 50, 200, 150, 0, screen.root_depth, X.InputOutput,
-                                       X.CopyFromParent, background_pixel=screen.white_pixel)
-    window.set_wm_name("Preview host")
-    window.map()
-    xserver.x.sync()
+    window = xserver.plain_window(50, 50, 200, 150, "Preview host")
     yield window
     try:
         window.destroy()
@@ -58,13 +53,23 @@ def test_without_a_usable_number_the_form_is_an_ordinary_window_at_its_place(xse
     assert preview.alive()
 
 
-def test_a_number_that_names_no_window_does_not_crash_it(xserver, launch):
-    free = 0x7FFFFFF0  # above any resource the server hands out here
-    preview = launch("/p", str(free))
-    window = xserver.wait_for_window(FORM_CAPTION)
-    geometry = window.get_geometry()
-    assert (geometry.width, geometry.height) == (152, 112)
-    wait_until(lambda: xserver.screenshot(geometry.x, geometry.y, 152, 112).getextrema()[0][1] > 100,
-               5, "the slideshow to be drawn")
-    assert preview.alive()
+@pytest.mark.parametrize("gone", ["never", "before the start", "as it starts"])
+def test_a_preview_whose_window_is_gone_ends_at_once_and_lets_the_saver_start(xserver, launch,
+                                                                             gone):
+    if gone == "never":
+        preview = launch("/p", str(0x7FFFFFF0))  # above any resource the server hands out here
+    else:
+        window = xserver.plain_window(50, 50, 200, 150)
+        if gone == "before the start":
+            window.destroy()
+            xserver.x.sync()
+        preview = launch("/p", str(window.id))
+        if gone == "as it starts":
+            window.destroy()
+            xserver.x.sync()
+    assert preview.wait_exit(timeout=5) == 0
+    assert xserver.mapped_window(FORM_CAPTION) is None
     assert "error" not in preview.output().lower()
+    # It held the single-instance guard only while it ran.
+    launch("/s")
+    xserver.wait_for_window(FORM_CAPTION)

@@ -62,4 +62,34 @@ TEST_F(Layout, PreviewPutsTheScaledPictureAtTopFiveCentredAndConfigurationLaysOu
   }
 }
 
+// A host's window that the host resizes: the full-screen layout again, for the new size.
+TEST_F(Layout, AFullScreenFormResizedByTheWindowSystemLaysOutItsPictureAgain) {
+  os.screenWidth = 1024;
+  os.screenHeight = 768;
+  auto& main = Create({"/s"});
+  const struct {
+    int width, height;
+    forms::TRect picture;
+  } sizes[] = {{1280, 1024, {320, 171, 640, 480}}, {800, 300, {240, 0, 320, 240}},
+               {1024, 768, {352, 163, 320, 240}}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+    main.Resized(s.width, s.height);
+    EXPECT_EQ(main.BoundsRect(), (forms::TRect{0, 0, s.width, s.height}));
+    EXPECT_EQ(main.imtobble->BoundsRect(), s.picture);
+  }
+  EXPECT_TRUE(main.tmSpeed->Enabled());
+}
+
+TEST_F(Layout, AFormThatIsNotFullScreenKeepsItsPictureWhenResized) {
+  os.AddWindow("preview", 1234);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/p", "1234"}, std::vector<std::string>{"/c"}}) {
+    auto& main = Create(arguments);
+    const forms::TRect picture = main.imtobble->BoundsRect();
+    main.Resized(1280, 1024);
+    EXPECT_EQ(main.imtobble->BoundsRect(), picture) << arguments[0];
+  }
+}
+
 }  // namespace
