@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,7 +30,11 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
       guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)),
       passwords_(session_, registry_) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
-  if (host_) session_.SetHost(*host_ ? *host_ : session_.Root());
+  if (host_) {
+    session_.SetHost(*host_ ? *host_ : session_.Root());
+    // A locker may tell its saver that its prompt closed; the slideshow simply goes on.
+    std::signal(SIGUSR1, SIG_IGN);
+  }
 }
 
 LinuxPlatform::~LinuxPlatform() = default;

@@ -157,7 +157,9 @@ def test_the_host_keeps_keyboard_pointer_and_cursor_and_a_signal_ends_it(xserver
     hosted_child(xserver, lent_window)
     captions = Captions(xserver, size=(1024, 768))
     xserver.xdotool("mousemove", 500, 400, "mousemove", 700, 600, "key", "a", "key", "Return")
-    # Keys and moves went to the host's window and the slideshow ran on: no password, no end.
+    # A locker may tell its saver that its prompt closed.
+    saver.process.send_signal(signal.SIGUSR1)
+    # Keys, moves and the signal went by and the slideshow ran on: no password, no end.
     captions.wait_for_change()
     assert saver.alive()
     assert not xserver.cursor_blank()
