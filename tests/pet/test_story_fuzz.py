@@ -4,7 +4,7 @@ the file or at one of its lines.
 
 `make test` replays a fixed set of examples. A fuzz run (scripts/fuzz story) sets
 STORY_FUZZ_SECONDS: each test then draws fresh examples until its share of that time is spent,
-and Hypothesis keeps what fails in STORY_FUZZ_DATABASE, so that the next run tries it first."""
+and what fails is shown shrunk to its smallest form."""
 
 import functools
 import itertools
@@ -16,7 +16,6 @@ from pathlib import Path
 
 import pytest
 from hypothesis import HealthCheck, example, given, settings, strategies as st
-from hypothesis.database import DirectoryBasedExampleDatabase
 from PIL import Image
 
 from conftest import REPO
@@ -36,14 +35,9 @@ NEAR_MARKER = re.compile(r"image[0-9]+", re.IGNORECASE)  # a caption row the con
 
 def budget(examples):
     """`examples` fixed examples in `make test`; in a fuzz run, fresh random rounds."""
-    common = dict(deadline=None, print_blob=True,
-                  suppress_health_check=[HealthCheck.too_slow, HealthCheck.data_too_large])
-    if not FUZZ_SECONDS:
-        return settings(max_examples=examples, derandomize=True, database=None, **common)
-    database = os.environ.get("STORY_FUZZ_DATABASE")
-    return settings(max_examples=200, derandomize=False,
-                    database=DirectoryBasedExampleDatabase(database) if database else None,
-                    **common)
+    return settings(max_examples=200 if FUZZ_SECONDS else examples,
+                    derandomize=not FUZZ_SECONDS, database=None, deadline=None, print_blob=True,
+                    suppress_health_check=[HealthCheck.too_slow, HealthCheck.data_too_large])
 
 
 def fuzzed(share):
@@ -222,7 +216,7 @@ def check_story(story, data):
     assert story.name.line < min(photo.line for photo in story.photos)
     assert [p.line for p in story.photos] == sorted({p.line for p in story.photos})
     for photo in {id(p): p for p in story.photos + [story.portrait]}.values():
-        line = unicodedata.normalize("NFC", lines[photo.line - 1]).strip()
+        line = lines[photo.line - 1].strip()  # a path is kept as written, to find the file by
         assert photo.written and photo.written == photo.written.strip()
         assert line.startswith("[") or line.lower().startswith("portrait")
         assert photo.written in line
@@ -297,6 +291,7 @@ def story_path(tmp_path_factory):
 @example(data=b"name: Pip\n[photo] ~\x00\n")
 @example(data=b"name: Pip\n[photo] a.jpg\nA NUL: \x00\n")
 @example(data=b"name: Pip\n[photo] a.jpg\n\xc2\xbd a biscuit\n")
+@example(data=b"name: Pip\n[photo] p\xcc\x81.jpg\n")  # an accent apart from its letter
 def test_any_story_file_is_read_or_refused_with_a_message(story_path, data):
     outcome(story_path, data)
 
