@@ -46,6 +46,9 @@ CASES = [
      "{story}:2: the photo \"photos/notes.jpg\" is not in a format the imaging library reads"),
     ("damaged JPEG", _damaged_jpeg,
      "{story}:2: the photo \"photos/cut.jpg\" is damaged or cut short"),
+    ("photo in a home folder not known here", "name: Pip\n[photo] ~nobody-here/p1.jpg\n",
+     "{story}:2: the photo \"~nobody-here/p1.jpg\" starts with a home folder (~) that is not "
+     "known here"),
     ("missing portrait", "name: Pip\nportrait: face.png\n[photo] photos/p1.jpg\n",
      "{story}:2: the photo \"face.png\" was not found"),
     ("fifteen photos", _fifteen_photos,

@@ -1,6 +1,7 @@
 """Reading a story file: the pet's name and tagline, the opening captions, the photos with their
 captions, and the closing note. The format is described in the README ("Your own pet")."""
 
+import codecs
 import re
 import textwrap
 import unicodedata
@@ -23,6 +24,9 @@ HEADING = re.compile(r"\[\s*([A-Za-z]+)(?:\s+([A-Za-z]+))?\s*\]\s*(.*)")
 HEADER_LINE = re.compile(r"([A-Za-z]+)\s*:\s*(.*)")
 HEADER_KEYS = ("name", "tagline", "portrait")
 LOOKS_LIKE_MARKER = re.compile(r"image[0-9]+", re.IGNORECASE)
+# Where editors end a line, so that a message's line number is the one the editor shows. (Python's
+# own splitlines() also breaks at form feeds, vertical tabs and other separators.)
+LINE_END = re.compile(r"\r\n|\r|\n")
 
 
 @dataclass
@@ -59,10 +63,11 @@ def read_story(path):
         raise PetError(f"{path}: there is no story file here")
     except OSError as error:
         raise PetError(f"{path}: the story file cannot be read ({error.strerror})")
+    data = data.removeprefix(codecs.BOM_UTF8)  # which some editors put in front
     try:
-        text = data.decode("utf-8-sig")
+        text = data.decode("utf-8")
     except UnicodeDecodeError as error:
-        line = data[:error.start].count(b"\n") + 1
+        line = len(re.split(LINE_END.pattern.encode(), data[:error.start]))
         raise PetError(f"{at(path, line)}: this is not UTF-8 text; save the story as UTF-8 "
                        "(plain text)")
     return parse_story(text, path)
@@ -74,7 +79,7 @@ def parse_story(text, path):
     story = Story(path)
     section = None  # None: the lines at the top; then "opening", a Photo, or "note"
     seen_any = False
-    for number, raw in enumerate(text.splitlines(), start=1):
+    for number, raw in enumerate(LINE_END.split(text), start=1):
         line = raw.strip()
         if not line or line.startswith("#"):
             continue
@@ -121,7 +126,7 @@ def _read_header_line(story, line, where, number):
     if not value:
         raise PetError(f"{where}: \"{key}:\" has nothing after it")
     if key == "portrait":
-        story.portrait = _photo(story.path, value, number, fill=True)
+        story.portrait = _photo(story.path, value, where, number, fill=True)
     else:
         setattr(story, key, Text(value, number))
 
@@ -141,7 +146,7 @@ def _start_section(story, section, heading, where, number):
         if len(story.photos) == MAX_PHOTOS:
             raise PetError(f"{where}: this is photo {MAX_PHOTOS + 1}; the saver shows at most "
                            f"{MAX_PHOTOS} photos, so leave some out")
-        photo = _photo(story.path, rest, number, fill=option == "fill")
+        photo = _photo(story.path, rest, where, number, fill=option == "fill")
         story.photos.append(photo)
         return photo
     if kind in ("opening", "note") and not option and not rest:
@@ -153,8 +158,13 @@ def _start_section(story, section, heading, where, number):
                    "[opening], [photo] <path>, [photo fill] <path> and [note]")
 
 
-def _photo(story_path, written, line, fill):
-    return Photo(story_path.parent / Path(written).expanduser(), written, line, fill)
+def _photo(story_path, written, where, line, fill):
+    try:
+        path = Path(written).expanduser()
+    except (RuntimeError, ValueError):  # "~name/...", and no user has that name here
+        raise PetError(f"{where}: the photo \"{written}\" starts with a home folder (~) that is "
+                       "not known here; write its path from the story's folder instead")
+    return Photo(story_path.parent / path, written, line, fill)
 
 
 def caption_rows(text, where):
@@ -178,5 +188,9 @@ def caption_rows(text, where):
 
 
 def _instead(char):
-    plain = unicodedata.normalize("NFKD", char).encode("ascii", "ignore").decode()
-    return f"write \"{plain}\" instead" if plain.strip() else "leave it out"
+    """What to write for `char`: its letters without their accents, when those are plain ASCII
+    (not so for a control character, or for "1/2" as one character)."""
+    plain = "".join(c for c in unicodedata.normalize("NFKD", char) if not unicodedata.combining(c))
+    if plain.strip() and all(" " <= c <= "~" for c in plain):
+        return f"write \"{plain}\" instead"
+    return "leave it out"
