@@ -28,11 +28,13 @@ class Cover final : public platform::CoverWindow {
                             CopyFromParent, InputOutput, CopyFromParent,
                             CWBackPixel | CWOverrideRedirect | CWCursor | CWEventMask, &attributes);
     session_.Listen(window_, [this](XEvent& event) { OnEvent(event); });
+    session_.KeepOnTop(window_, [this] { Raise(); });
     XMapRaised(x, window_);
     XFlush(x);
   }
   ~Cover() override {
     session_.Unlisten(window_);
+    session_.StopKeepingOnTop(window_);
     XDestroyWindow(session_.X(), window_);
     XFlush(session_.X());
   }
@@ -53,14 +55,16 @@ class Cover final : public platform::CoverWindow {
         break;
       case VisibilityNotify:
         // Stays over whatever else is mapped, except a prompt of ours over the saver.
-        if (event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp()) {
-          XRaiseWindow(session_.X(), window_);
-          XFlush(session_.X());
-        }
+        if (event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp()) Raise();
         break;
       default:
         break;
     }
+  }
+
+  void Raise() {
+    XRaiseWindow(session_.X(), window_);
+    XFlush(session_.X());
   }
 
   Session& session_;

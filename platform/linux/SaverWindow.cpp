@@ -50,6 +50,7 @@ SaverWindow::~SaverWindow() {
   procs_.RemoveWindow(handle_);
   session_.Unregister(handle_);
   session_.Unlisten(handle_);
+  session_.StopKeepingOnTop(handle_);
   if (hosted_) session_.Unlisten(session_.Host());
   canvas_.reset();
   if (!destroyed_) {
@@ -58,6 +59,11 @@ SaverWindow::~SaverWindow() {
     XDestroyWindow(session_.X(), handle_);
   }
   XFlush(session_.X());
+}
+
+bool SaverWindow::StaysOnTop() const {
+  // Stay-on-top without a window manager: only over the screen, not inside another's window.
+  return form_.FormStyle() == forms::TFormStyle::fsStayOnTop && !foreignParent_ && !hosted_;
 }
 
 long SaverWindow::EventMask() const {
@@ -114,6 +120,9 @@ platform::WindowHandle SaverWindow::Handle() {
   }
   canvas_ = std::make_unique<XCanvas>(x, window);
   session_.Listen(window, [this](XEvent& event) { OnEvent(event); });
+  session_.KeepOnTop(window, [this] {
+    if (StaysOnTop()) Present();
+  });
   procs_.AddWindow(handle_, [this](platform::TMessage& m) { OwnProcedure(m); });
   session_.Register(handle_, this);
   ApplyDecorations();
@@ -296,9 +305,6 @@ bool SaverWindow::Reparent(platform::WindowHandle parent) {
 bool SaverWindow::Grab(bool blankCursor) {
   if (!mapped_) return false;
   Display* x = session_.X();
-  // The grab comes back when a prompt of ours has closed: whatever was mapped over the saver
-  // meanwhile (its covering went unanswered while the prompt was up) goes below it again.
-  if (form_.FormStyle() == forms::TFormStyle::fsStayOnTop && !foreignParent_) Present();
   const bool keyboard = XGrabKeyboard(x, handle_, False, GrabModeAsync, GrabModeAsync,
                                       CurrentTime) == GrabSuccess;
   const bool pointer =
@@ -356,11 +362,8 @@ void SaverWindow::OnEvent(XEvent& event) {
       session_.UpdateGrab();
       break;
     case VisibilityNotify:
-      // Stay-on-top without a window manager: whoever covers us is covered again, except a
-      // prompt of our own shown over the saver.
-      if (form_.FormStyle() == forms::TFormStyle::fsStayOnTop &&
-          event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp() &&
-          !foreignParent_ && !hosted_)
+      // Whoever covers us is covered again, except a prompt of our own shown over the saver.
+      if (event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp() && StaysOnTop())
         Present();
       break;
     case DestroyNotify:

@@ -50,6 +50,7 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   void OnEvent(union _XEvent& event);
   void OnHostEvent(union _XEvent& event);
   long EventMask() const;
+  bool StaysOnTop() const;
   // Where the form's point (0, 0) lies in the window's parent.
   ScreenArea Origin();
   void OnKey(union _XEvent& event);

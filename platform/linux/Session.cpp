@@ -256,7 +256,15 @@ void Session::PopPrompt(GrabHolder* prompt) {
   std::erase(prompts_, prompt);
   if (grabbed_ == prompt) Ungrab();
   UpdateGrab();
+  if (prompts_.empty())
+    for (const auto& [window, raise] : onTop_) raise();
 }
+
+void Session::KeepOnTop(XWindow window, std::function<void()> raise) {
+  onTop_[window] = std::move(raise);
+}
+
+void Session::StopKeepingOnTop(XWindow window) { onTop_.erase(window); }
 
 GrabHolder* Session::GrabTarget() const {
   if (!prompts_.empty()) return prompts_.back();

@@ -125,6 +125,11 @@ class Session {
   void PushPrompt(GrabHolder* prompt);
   void PopPrompt(GrabHolder* prompt);
   bool PromptUp() const { return !prompts_.empty(); }
+  // Our windows that stay over everything but our own prompts (the saver's form, the monitors'
+  // covers) raise themselves when something covers them while no prompt is up; `raise` runs
+  // when the last prompt has closed, for whatever was mapped over them while it was up.
+  void KeepOnTop(XWindow window, std::function<void()> raise);
+  void StopKeepingOnTop(XWindow window);
   // The X window that holds our grab, or 0.
   XWindow GrabbedWindow() const { return grabbed_ ? grabbed_->GrabWindow() : 0; }
   // Re-evaluates who should hold the grab (after a window was mapped, hidden or destroyed, or
@@ -172,6 +177,7 @@ class Session {
   unsigned long blankCursor_ = 0;
   GSource* source_ = nullptr;
   std::map<XWindow, std::function<void(_XEvent&)>> listeners_;
+  std::map<XWindow, std::function<void()>> onTop_;
   std::unique_ptr<Toolkit> toolkit_;
   std::map<platform::WindowHandle, OwnWindow*> windows_;
   std::map<platform::WindowHandle, WindowStyles> styles_;

@@ -1,6 +1,7 @@
 """Driving the real tobble-screensaver under Xvfb: the X server, the program, and what the
 tests read back (windows, pixels, the cursor, files)."""
 
+import contextlib
 import os
 import pwd
 import shutil
@@ -21,6 +22,7 @@ CONTENT = REPO / "content"
 FORM_CAPTION = "Tobble screen saver"
 ABOUT_CAPTION = "About Tobble screen saver"
 PROMPT_CAPTION = "Tobble screen saver password"
+OTHER_PROGRAM = "Another program"
 LIBDIR = Path("/usr/lib") / (sysconfig.get_config_var("MULTIARCH") or "")
 PAM_WRAPPER_LIBRARY = LIBDIR / "libpam_wrapper.so"
 PAM_MATRIX = LIBDIR / "pam_wrapper" / "pam_matrix.so"
@@ -81,6 +83,19 @@ class XServer:
         window.map()
         self.x.sync()
         return window
+
+    @contextlib.contextmanager
+    def window_for_a_test(self, *geometry, name=None):
+        """A plain window, destroyed at the end unless the test destroyed it."""
+        window = self.plain_window(*geometry, name)
+        try:
+            yield window
+        finally:
+            try:
+                window.destroy()
+                self.x.sync()
+            except Exception:
+                pass  # destroyed by the test
 
     def split_into_monitors(self, monitors):
         """Splits the screen into RandR monitors: (name, left, top, width, height), the first one
@@ -368,3 +383,15 @@ def ask_to_close(xserver):
     # The cursor shows while the prompt is up.
     wait_until(lambda: not xserver.cursor_blank(), 5, "the cursor to show")
     return prompt
+
+
+def on_top(xserver):
+    """The name of the topmost window."""
+    return xserver.top_level_windows()[0][1]
+
+
+def map_other_window(xserver):
+    """Another program's window, mapped over whatever is on screen."""
+    window = xserver.plain_window(0, 0, *xserver.size, OTHER_PROGRAM)
+    wait_until(lambda: on_top(xserver) == OTHER_PROGRAM, 5, "the other window on top")
+    return window

@@ -104,13 +104,8 @@ def xserver():
 
 @pytest.fixture
 def lent_window(xserver):
-    window = xserver.plain_window(0, 0, 1024, 768)
-    yield window
-    try:
-        window.destroy()
-        xserver.x.sync()
-    except Exception:
-        pass  # destroyed by the test
+    with xserver.window_for_a_test(0, 0, 1024, 768) as window:
+        yield window
 
 
 def hosted_child(xserver, window):

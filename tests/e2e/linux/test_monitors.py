@@ -5,8 +5,9 @@ top left, and with it to the right of the other one."""
 
 import pytest
 
-from support import (FORM_CAPTION, PAM_AVAILABLE, PASSWORD, XServer, ask_to_close, is_viewable,
-                     shows_title_card, start_locked_saver, wait_until)
+from support import (FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, XServer, ask_to_close,
+                     is_viewable, map_other_window, shows_title_card, start_locked_saver,
+                     wait_until)
 
 LEFT = ("LEFT", 0, 0, 1280, 1024)
 RIGHT = ("RIGHT", 1280, 0, 1024, 768)
@@ -118,3 +119,15 @@ def test_the_password_prompt_shows_on_the_primary_monitor_while_both_stay_covere
     xserver.xdotool("key", "Return")
     assert saver.wait_exit(timeout=10) == 0
     wait_until(lambda: not covers(xserver), 5, "the cover to close")
+
+
+@pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
+def test_every_monitor_is_covered_again_after_the_prompt_closes(xserver, launch, home, pam):
+    saver = start_locked_saver(xserver, launch, home, pam)
+    wait_until(lambda: covers(xserver) == [xserver.other[1:]], 10, "a cover over the other")
+    ask_to_close(xserver)
+    map_other_window(xserver)  # over both monitors, while our prompt is up
+    xserver.xdotool("key", "Escape")
+    xserver.wait_until_gone(PROMPT_CAPTION)
+    wait_until(lambda: black(xserver, xserver.other), 5, "the other monitor black again")
+    assert saver.alive()

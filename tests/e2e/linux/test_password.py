@@ -6,10 +6,8 @@ import getpass
 
 import pytest
 
-from Xlib import X
-
 from support import (FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, ask_to_close,
-                     read_registry, start_locked_saver, wait_until)
+                     map_other_window, on_top, read_registry, start_locked_saver, wait_until)
 
 WRONG = "wr0ng-guess"
 NEW_PASSWORD = "n3w-batt3ry"
@@ -55,21 +53,6 @@ def test_the_right_password_closes_the_saver(xserver, launch, home, pam, setting
     xserver.xdotool("key", "Return")
     assert saver.wait_exit(timeout=10) == 0
     assert_password_never_shown(saver, home, PASSWORD)
-
-
-def on_top(xserver):
-    return xserver.top_level_windows()[0][1]
-
-
-def map_other_window(xserver):
-    """Another program's window, mapped over whatever is on screen."""
-    window = xserver.root.create_window(0, 0, *xserver.size, 0, X.CopyFromParent,
-                                        background_pixel=xserver.x.screen().white_pixel)
-    window.set_wm_name("Another program")
-    window.map()
-    xserver.x.sync()
-    wait_until(lambda: on_top(xserver) == "Another program", 5, "the other window on top")
-    return window
 
 
 def test_the_saver_comes_back_over_a_window_another_program_maps(xserver, launch, home, pam):

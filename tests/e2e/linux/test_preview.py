@@ -10,13 +10,8 @@ from support import FORM_CAPTION, wait_until
 @pytest.fixture
 def host(xserver):
     """A stand-in for the display settings' preview area."""
-    window = xserver.plain_window(50, 50, 200, 150, "Preview host")
-    yield window
-    try:
-        window.destroy()
-        xserver.x.sync()
-    except Exception:
-        pass  # destroyed by the test
+    with xserver.window_for_a_test(50, 50, 200, 150, name="Preview host") as window:
+        yield window
 
 
 def child_named(xserver, parent, name):
