@@ -201,6 +201,23 @@ def registry_text(speed=None, use_password=None):
     return "\r\n".join(lines)
 
 
+def sanitizer_options(home, user):
+    """A sanitizer build keeps the settings it was given. Another user may not reach the
+    suppressions file in the source tree, so that user's runs read a copy in their home."""
+    options = {k: v for k, v in os.environ.items()
+               if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")}
+    if user and "LSAN_OPTIONS" in options:
+        settings = []
+        for setting in options["LSAN_OPTIONS"].split(":"):
+            if setting.startswith("suppressions="):
+                copy = home / "lsan.supp"
+                shutil.copyfile(setting.split("=", 1)[1], copy)
+                setting = f"suppressions={copy}"
+            settings.append(setting)
+        options["LSAN_OPTIONS"] = ":".join(settings)
+    return options
+
+
 class Saver:
     """One run of the program with its own home, configuration and Windows directory."""
 
@@ -218,8 +235,7 @@ class Saver:
             "XDG_CONFIG_HOME": str(home / "config"),
             "ORVANE_WINDOWS_DIR": str(home / "windows"),
             "LANG": "C.UTF-8",
-            # A sanitizer build keeps the settings it was given.
-            **{k: v for k, v in os.environ.items() if k in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")},
+            **sanitizer_options(home, preexec_user),
             **xserver.env(),
             **(extra_env or {}),
         }
