@@ -4,9 +4,11 @@ monitor while all of them stay covered. Each test runs with the primary monitor 
 top left, and with it to the right of the other one."""
 
 import pytest
+from Xlib import X
+from Xlib.error import BadWindow
 
 from support import (FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, XServer, ask_to_close,
-                     is_viewable, map_other_window, shows_title_card, start_locked_saver,
+                     map_other_window, shows_title_card, start_locked_saver,
                      wait_until)
 
 LEFT = ("LEFT", 0, 0, 1280, 1024)
@@ -34,8 +36,15 @@ def geometry_of(xserver, window):
 def covers(xserver):
     """Where our covers are: nameless windows that stay out of a window manager's hands (the
     saver's own and its prompt have names)."""
-    return [geometry_of(xserver, window) for window, name in xserver.top_level_windows()
-            if not name and is_viewable(window) and window.get_attributes().override_redirect]
+    found = []
+    for window, name in xserver.top_level_windows():
+        try:
+            attributes = window.get_attributes()
+            if not name and attributes.map_state == X.IsViewable and attributes.override_redirect:
+                found.append(geometry_of(xserver, window))
+        except BadWindow:
+            pass  # closed while we looked: a cover of a monitor that went
+    return found
 
 
 def black(xserver, monitor):
