@@ -32,6 +32,11 @@ std::string RegistryFilePath() {
   return WithoutTrailingSlashes(base) + "/orvane/registry.reg";
 }
 
+std::string StateDirectoryPath() {
+  const char* state = AbsoluteFromEnvironment("XDG_STATE_HOME");
+  return WithoutTrailingSlashes(state ? std::string(state) : HomeDirectory() + "/.local/state");
+}
+
 std::string WindowsDirectoryPath() {
   const char* configured = std::getenv("ORVANE_WINDOWS_DIR");
   return WithoutTrailingSlashes(configured && *configured ? configured : "/var/lib/orvane");

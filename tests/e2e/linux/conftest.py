@@ -6,6 +6,7 @@ from pathlib import Path
 
 import pytest
 
+from sentinel import Sentinel
 from support import (BINARY, PAM_MATRIX, PAM_WRAPPER_LIBRARY, PASSWORD, Saver, XServer,
                      copy_binary, make_home)
 
@@ -87,3 +88,11 @@ def pam(tmp_path):
     env = {"LD_PRELOAD": str(PAM_WRAPPER_LIBRARY), "PAM_WRAPPER": "1",
            "PAM_WRAPPER_SERVICE_DIR": str(services)}
     return env, passdb
+
+
+@pytest.fixture
+def sentinel(xserver):
+    """A loud window with a key logger under whatever the test starts (see sentinel.py)."""
+    watcher = Sentinel(xserver)
+    yield watcher
+    watcher.close()
