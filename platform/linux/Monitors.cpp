@@ -18,6 +18,8 @@ class Cover final : public platform::CoverWindow {
  public:
   Cover(Session& session, const ScreenArea& area, platform::CoverInput input)
       : session_(session), input_(std::move(input)), origin_(session.Monitors().front()) {
+    // Covers show only in the full-screen run, which outlives other clients' doings.
+    session_.SurviveXErrors();
     Display* x = session_.X();
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(x, DefaultScreen(x));

@@ -41,7 +41,9 @@ SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& for
       procs_(procs),
       form_(form),
       fullScreen_(IsFullScreen(form)),
-      hosted_(fullScreen_ && session.Host() != 0) {}
+      hosted_(fullScreen_ && session.Host() != 0) {
+  if (fullScreen_ && !hosted_) session_.SurviveXErrors();
+}
 
 SaverWindow::~SaverWindow() {
   if (syncIdle_) g_source_remove(syncIdle_);

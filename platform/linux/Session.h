@@ -138,6 +138,10 @@ class Session {
 
   // From now on X errors on our connection are ignored for the rest of the process's life.
   void IgnoreXErrors();
+  // From now on X errors on our connection are logged and survived: the full-screen saver's
+  // windows are fair game for other clients, and a request on one of them that fails is no
+  // reason to uncover the screen.
+  void SurviveXErrors();
 
   // The monitors, the primary one first (the whole screen where the server lists none), read
   // once and again after ForgetMonitors.
