@@ -283,6 +283,19 @@ void Session::KeepOnTop(XWindow window, std::function<void()> raise) {
 
 void Session::StopKeepingOnTop(XWindow window) { onTop_.erase(window); }
 
+void Session::Renumber(XWindow from, XWindow to) {
+  const auto move = [from, to](auto& map) {
+    auto node = map.extract(from);
+    if (!node) return;
+    node.key() = to;
+    map.insert(std::move(node));
+  };
+  move(listeners_);
+  move(onTop_);
+  move(windows_);
+  move(styles_);
+}
+
 GrabHolder* Session::GrabTarget() const {
   if (!prompts_.empty()) return prompts_.back();
   if (!saverRunning_) return nullptr;

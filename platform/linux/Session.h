@@ -143,6 +143,10 @@ class Session {
   // reason to uncover the screen.
   void SurviveXErrors();
 
+  // A window of ours that another client destroyed came back under a new number: its
+  // registration, listener, styles and place on top are the new one's.
+  void Renumber(XWindow from, XWindow to);
+
   // The monitors, the primary one first (the whole screen where the server lists none), read
   // once and again after ForgetMonitors.
   const std::vector<ScreenArea>& Monitors();
