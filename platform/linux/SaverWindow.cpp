@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "forms/Application.h"
+#include "funlib/Acl.h"
 #include "platform/linux/FormMessages.h"
 #include "platform/linux/Keys.h"
+#include "platform/linux/Log.h"
 #include "platform/linux/Rects.h"
 #include "platform/linux/Timings.h"
 
@@ -35,6 +37,21 @@ unsigned long PixelOf(forms::TColor color) {
 
 Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
 
+// What the saver shows, logs and reports while it cannot lock the screen.
+constexpr const char* kKeyboardTaken =
+    "The screen is not locked: another program holds the keyboard.";
+constexpr const char* kPointerTaken =
+    "The screen is not locked: another program holds the pointer.";
+
+// The status file says once that a lock did not take: whoever looks for why the screen was open
+// finds it there, and the user's log has every time.
+void ReportInStatusFile(const std::string& text) {
+  try {
+    acl::ReportFailure(text);
+  } catch (const std::exception& e) {
+    LogError(e.what());
+  }
+}
 }  // namespace
 
 SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& form)
@@ -252,6 +269,11 @@ void SaverWindow::PaintNow(const forms::TRect& r) {
   // Only what lies on the window, which is as large as the form.
   const forms::TRect area = Intersection(r, forms::TRect{0, 0, form_.Width(), form_.Height()});
   if (area.Width <= 0 || area.Height <= 0) return;
+  if (notice_) {
+    canvas_->Put(area, [this](cairo_t* cr) { PaintNotice(cr); });
+    XFlush(session_.X());
+    return;
+  }
   // The form's bare colour is filled in by the server; only what shows more travels as pixels.
   const std::vector<forms::TRect> painted = painter_.PaintedAreas(form_, area);
   for (const forms::TRect& bare : Subtract(area, painted))
@@ -341,9 +363,38 @@ bool SaverWindow::Grab(bool blankCursor) {
                                GrabModeAsync, GrabModeAsync, None,
                                blankCursor ? session_.BlankCursor() : None,
                                CurrentTime) == GrabSuccess;
+  ShowHeld(pointer, keyboard ? kPointerTaken : kKeyboardTaken);
   if (pointer) return true;
   Ungrab();
   return false;
+}
+
+void SaverWindow::ShowHeld(bool held, const char* notice) {
+  if (held == !notice_) return;
+  if (!held && !(session_.passwordOn && session_.passwordOn())) return;
+  notice_ = held ? nullptr : notice;
+  if (notice_) {
+    LogError(notice_);
+    if (!noticeReported_) {
+      noticeReported_ = true;
+      ReportInStatusFile(notice_);
+    }
+  }
+  PaintNow(forms::TRect{0, 0, form_.Width(), form_.Height()});
+}
+
+void SaverWindow::PaintNotice(cairo_t* cr) {
+  const double width = form_.Width(), height = form_.Height();
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, std::min(24.0, width / 40));
+  cairo_text_extents_t extents{};
+  cairo_text_extents(cr, notice_, &extents);
+  cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing,
+                (height - extents.height) / 2 - extents.y_bearing);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_show_text(cr, notice_);
 }
 
 void SaverWindow::Ungrab() {

@@ -70,6 +70,9 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   // Paints a rectangle of the form onto the window at once.
   void PaintNow(const forms::TRect& r);
   void AfterFirstFrame();
+  // A lock that does not hold the keyboard and the pointer says so instead of the slideshow.
+  void ShowHeld(bool held, const char* notice);
+  void PaintNotice(cairo_t* cr);
 
   Session& session_;
   WindowProcs& procs_;
@@ -94,6 +97,8 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   bool framed_ = false;  // the first frame has gone out
   bool destroyed_ = false;
   KeptWindow kept_;
+  const char* notice_ = nullptr;  // what keeps the screen from being locked, while it lasts
+  bool noticeReported_ = false;
 };
 
 }  // namespace linuxos

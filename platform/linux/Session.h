@@ -147,6 +147,10 @@ class Session {
   // registration, listener, styles and place on top are the new one's.
   void Renumber(XWindow from, XWindow to);
 
+  // Whether closing the saver asks for the password: a full-screen saver that cannot hold the
+  // keyboard and the pointer then says that the screen is not locked. Set by the platform.
+  std::function<bool()> passwordOn;
+
   // The monitors, the primary one first (the whole screen where the server lists none), read
   // once and again after ForgetMonitors.
   const std::vector<ScreenArea>& Monitors();

@@ -1,20 +1,23 @@
 """Other programs cannot uncover the locked screen: whatever another client does to the saver's
 window or to a monitor's cover (unmap, destroy, reparent, move, resize) is undone at once, an X
-error it causes is survived, and a display that goes away is said where the user looks. Two
-monitors side by side: the saver on the primary one, a cover on the other."""
+error it causes is survived, a lock that another program's grab keeps from the keyboard says so
+instead of pretending, and a display that goes away is said where the user looks. Two monitors
+side by side: the saver on the primary one, a cover on the other."""
 
 import pytest
-from Xlib import X
+from Xlib import X, display as xdisplay
 from Xlib.error import BadWindow
 
 from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, Saver,
-                     XServer, ask_to_close, start_locked_saver, wait_until)
+                     XServer, ask_to_close, copy_binary, lit_bbox, registry_text, start_locked_saver, wait_until,
+                     write_registry)
 
 pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
 
 WRONG = "wr0ng-guess"
 PRIMARY = ("PRIMARY", 0, 0, 1024, 768)
 OTHER = ("OTHER", 1024, 0, 1024, 768)
+NOT_LOCKED = "The screen is not locked: another program holds the keyboard."
 
 
 @pytest.fixture(scope="module")
@@ -122,6 +125,74 @@ def test_what_another_client_does_to_our_windows_is_undone(xserver, launch, home
     if fails_a_request:
         wait_until(lambda: "X error" in log_text(home), 5, "the X error in the user's log")
     wrong_then_right(xserver, saver, sentinel)
+
+
+class KeyboardHog:
+    """Another program that holds the keyboard: a grab on a window of its own, on a connection
+    of its own, with the keys it gets counted."""
+
+    def __init__(self, xserver):
+        self.x = xdisplay.Display(xserver.name)
+        root = self.x.screen().root
+        self.window = root.create_window(0, 0, 1, 1, 0, 0, X.InputOnly, X.CopyFromParent,
+                                         event_mask=X.KeyPressMask)
+        self.window.map()
+        self.x.sync()
+        status = self.window.grab_keyboard(False, X.GrabModeAsync, X.GrabModeAsync, X.CurrentTime)
+        assert status == X.GrabSuccess
+        self.keys = 0
+
+    def count_keys(self):
+        while self.x.pending_events():
+            if self.x.next_event().type == X.KeyPress:
+                self.keys += 1
+        return self.keys
+
+    def release(self):
+        self.x.ungrab_keyboard(X.CurrentTime)
+        self.x.sync()
+
+    def close(self):
+        self.window.destroy()
+        self.x.close()
+
+
+@pytest.fixture
+def hog(xserver):
+    holder = KeyboardHog(xserver)
+    yield holder
+    holder.close()
+
+
+def primary_lit_height(xserver):
+    _, left, top, width, height = PRIMARY
+    box = lit_bbox(xserver.screenshot(left, top, width, height))
+    return box[3] - box[1] if box else 0
+
+
+def test_a_lock_without_the_keyboard_says_so_until_it_gets_it(xserver, launch, tmp_path, home,
+                                                              pam, sentinel, hog):
+    program = copy_binary(tmp_path)
+    write_registry(home, registry_text(speed=-1, use_password=1))
+    saver = launch("/s", binary=program, env=pam[0])
+    xserver.wait_for_window(FORM_CAPTION)
+    sentinel.arm()
+    status_file = tmp_path / "tobble-screensaver.ov"
+    wait_until(lambda: status_file.exists() and NOT_LOCKED in status_file.read_text(), 5,
+               "the status file to say the screen is not locked")
+    assert NOT_LOCKED in log_text(home)
+    # One line of text on black: no slideshow that looks like a lock.
+    wait_until(lambda: 0 < primary_lit_height(xserver) < 60, 5, "the notice alone on screen")
+
+    # A key goes to the program that holds the keyboard, and asks nothing of the saver.
+    xserver.xdotool("key", "x")
+    wait_until(hog.count_keys, 5, "the key to reach the program holding the keyboard")
+    assert saver.alive() and xserver.mapped_window(PROMPT_CAPTION) is None
+
+    hog.release()
+    wait_until(lambda: primary_lit_height(xserver) > 200, 5, "the slideshow once the lock holds")
+    wrong_then_right(xserver, saver, sentinel)
+    assert hog.count_keys() == 1
 
 
 def test_a_lost_display_is_said_on_standard_error_and_in_the_users_log(home, pam):
