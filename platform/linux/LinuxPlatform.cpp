@@ -30,6 +30,7 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
       guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)),
       passwords_(session_, registry_) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
+  session_.passwordOn = [this] { return passwords_.PasswordRequired(); };
   if (host_) {
     session_.SetHost(*host_ ? *host_ : session_.Root());
     // A locker may tell its saver that its prompt closed; the slideshow simply goes on.

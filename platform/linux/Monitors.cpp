@@ -1,6 +1,7 @@
 #include "platform/linux/Monitors.h"
 
 #include "platform/linux/Dispatch.h"
+#include "platform/linux/KeptWindow.h"
 #include "platform/linux/Keys.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -17,20 +18,19 @@ namespace {
 class Cover final : public platform::CoverWindow {
  public:
   Cover(Session& session, const ScreenArea& area, platform::CoverInput input)
-      : session_(session), input_(std::move(input)), origin_(session.Monitors().front()) {
-    Display* x = session_.X();
-    XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(x, DefaultScreen(x));
-    attributes.override_redirect = True;
-    attributes.cursor = session_.BlankCursor();
-    attributes.event_mask = KeyPressMask | PointerMotionMask | VisibilityChangeMask;
-    window_ = XCreateWindow(x, session_.Root(), area.x, area.y, area.width, area.height, 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixel | CWOverrideRedirect | CWCursor | CWEventMask, &attributes);
+      : session_(session),
+        input_(std::move(input)),
+        origin_(session.Monitors().front()),
+        area_(area),
+        kept_(session, [this] { Recreate(); }) {
+    // Covers show only in the full-screen run, which outlives other clients' doings.
+    session_.SurviveXErrors();
+    window_ = MakeWindow();
     session_.Listen(window_, [this](XEvent& event) { OnEvent(event); });
     session_.KeepOnTop(window_, [this] { Raise(); });
-    XMapRaised(x, window_);
-    XFlush(x);
+    kept_.SetShown(true);
+    XMapRaised(session_.X(), window_);
+    XFlush(session_.X());
   }
   ~Cover() override {
     session_.Unlisten(window_);
@@ -42,7 +42,33 @@ class Cover final : public platform::CoverWindow {
   Cover& operator=(const Cover&) = delete;
 
  private:
+  XWindow MakeWindow() {
+    Display* x = session_.X();
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(x, DefaultScreen(x));
+    attributes.override_redirect = True;
+    attributes.cursor = session_.BlankCursor();
+    attributes.event_mask =
+        KeyPressMask | PointerMotionMask | VisibilityChangeMask | StructureNotifyMask;
+    const XWindow window = XCreateWindow(
+        x, session_.Root(), area_.x, area_.y, area_.width, area_.height, 0, CopyFromParent,
+        InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect | CWCursor | CWEventMask,
+        &attributes);
+    kept_.Keep(window, area_);
+    return window;
+  }
+
+  // Another client destroyed the cover: a new one takes its place.
+  void Recreate() {
+    const XWindow old = window_;
+    window_ = MakeWindow();
+    session_.Renumber(old, window_);
+    XMapRaised(session_.X(), window_);
+    XFlush(session_.X());
+  }
+
   void OnEvent(XEvent& event) {
+    kept_.OnEvent(event);
     switch (event.type) {
       case KeyPress:
         if (const unsigned c = KeyCharacter(event))
@@ -70,6 +96,8 @@ class Cover final : public platform::CoverWindow {
   Session& session_;
   platform::CoverInput input_;
   ScreenArea origin_;
+  ScreenArea area_;
+  KeptWindow kept_;
   XWindow window_ = 0;
 };
 }  // namespace

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "forms/Application.h"
+#include "funlib/Acl.h"
 #include "platform/linux/FormMessages.h"
 #include "platform/linux/Keys.h"
+#include "platform/linux/Log.h"
 #include "platform/linux/Rects.h"
 #include "platform/linux/Timings.h"
 
@@ -34,6 +36,22 @@ unsigned long PixelOf(forms::TColor color) {
 }
 
 Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
+
+// What the saver shows, logs and reports while it cannot lock the screen.
+constexpr const char* kKeyboardTaken =
+    "The screen is not locked: another program holds the keyboard.";
+constexpr const char* kPointerTaken =
+    "The screen is not locked: another program holds the pointer.";
+
+// The status file says once that a lock did not take: whoever looks for why the screen was open
+// finds it there, and the user's log has every time.
+void ReportInStatusFile(const std::string& text) {
+  try {
+    acl::ReportFailure(text);
+  } catch (const std::exception& e) {
+    LogError(e.what());
+  }
+}
 }  // namespace
 
 SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& form)
@@ -41,7 +59,10 @@ SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& for
       procs_(procs),
       form_(form),
       fullScreen_(IsFullScreen(form)),
-      hosted_(fullScreen_ && session.Host() != 0) {}
+      hosted_(fullScreen_ && session.Host() != 0),
+      kept_(session, [this] { Recreate(); }) {
+  if (fullScreen_ && !hosted_) session_.SurviveXErrors();
+}
 
 SaverWindow::~SaverWindow() {
   if (syncIdle_) g_source_remove(syncIdle_);
@@ -77,11 +98,16 @@ ScreenArea SaverWindow::Origin() {
   return session_.Monitors().front();
 }
 
-platform::WindowHandle SaverWindow::Handle() {
-  if (handle_) return handle_;
-  Display* x = session_.X();
+ScreenArea SaverWindow::Place() {
   const forms::TRect bounds = form_.BoundsRect();
   const ScreenArea origin = Origin();
+  return ScreenArea{origin.x + bounds.Left, origin.y + bounds.Top, std::max(bounds.Width, 1),
+                    std::max(bounds.Height, 1)};
+}
+
+XWindow SaverWindow::MakeWindow() {
+  Display* x = session_.X();
+  const ScreenArea place = Place();
   XSetWindowAttributes attributes{};
   // The screen is covered the moment the window shows, before anything is painted.
   attributes.background_pixel = PixelOf(form_.Color);
@@ -90,18 +116,12 @@ platform::WindowHandle SaverWindow::Handle() {
   // again, so it learns of exposures only from then on (see Show).
   attributes.event_mask = fullScreen_ ? EventMask() & ~ExposureMask : EventMask();
   attributes.bit_gravity = NorthWestGravity;
-  if (hosted_) {
-    // Told when the host resizes its window or destroys it.
-    XSelectInput(x, session_.Host(), StructureNotifyMask);
-    session_.Listen(session_.Host(), [this](XEvent& event) { OnHostEvent(event); });
-  }
   const Window window = XCreateWindow(
-      x, hosted_ ? session_.Host() : session_.Root(), origin.x + bounds.Left,
-      origin.y + bounds.Top, std::max(bounds.Width, 1),
-      std::max(bounds.Height, 1), 0, CopyFromParent, InputOutput, CopyFromParent,
+      x, hosted_ ? session_.Host() : session_.Root(), place.x, place.y, place.width,
+      place.height, 0, CopyFromParent, InputOutput, CopyFromParent,
       CWBackPixel | CWOverrideRedirect | CWEventMask | CWBitGravity, &attributes);
-  handle_ = static_cast<platform::WindowHandle>(window);
-  applied_ = bounds;
+  applied_ = form_.BoundsRect();
+  if (Kept()) kept_.Keep(window, place);
 
   XClassHint classHint{const_cast<char*>("tobble-screensaver"),
                        const_cast<char*>("Tobble-screensaver")};
@@ -119,6 +139,18 @@ platform::WindowHandle SaverWindow::Handle() {
                     reinterpret_cast<const unsigned char*>(motifHints), 5);
   }
   canvas_ = std::make_unique<XCanvas>(x, window);
+  return window;
+}
+
+platform::WindowHandle SaverWindow::Handle() {
+  if (handle_) return handle_;
+  if (hosted_) {
+    // Told when the host resizes its window or destroys it.
+    XSelectInput(session_.X(), session_.Host(), StructureNotifyMask);
+    session_.Listen(session_.Host(), [this](XEvent& event) { OnHostEvent(event); });
+  }
+  const XWindow window = MakeWindow();
+  handle_ = static_cast<platform::WindowHandle>(window);
   session_.Listen(window, [this](XEvent& event) { OnEvent(event); });
   session_.KeepOnTop(window, [this] {
     if (StaysOnTop()) Present();
@@ -129,12 +161,25 @@ platform::WindowHandle SaverWindow::Handle() {
   return handle_;
 }
 
+void SaverWindow::Recreate() {
+  const platform::WindowHandle old = handle_;
+  canvas_.reset();
+  handle_ = static_cast<platform::WindowHandle>(MakeWindow());
+  session_.Renumber(static_cast<XWindow>(old), static_cast<XWindow>(handle_));
+  procs_.Renumber(old, handle_);
+  appliedCaption_.reset();
+  ApplyDecorations();
+  if (kept_.Shown()) Show();  // painted whole, and the grab taken again
+  ApplyCursor();
+}
+
 GrabHolder* SaverWindow::FullScreenHolder() {
   return mapped_ && IsFullScreen(form_) && !hosted_ ? this : nullptr;
 }
 
 void SaverWindow::Show() {
   Handle();
+  if (Kept()) kept_.SetShown(true);
   Sync();
   XMapRaised(session_.X(), handle_);
   if (fullScreen_ && !mapped_) {
@@ -151,6 +196,7 @@ void SaverWindow::Show() {
 
 void SaverWindow::Hide() {
   if (!handle_) return;
+  if (Kept()) kept_.SetShown(false);
   Display* x = session_.X();
   XWithdrawWindow(x, handle_, DefaultScreen(x));
   XFlush(x);
@@ -200,17 +246,16 @@ void SaverWindow::ApplyGeometry() {
   const forms::TRect bounds = form_.BoundsRect();
   if (!handle_ || bounds == applied_) return;
   applied_ = bounds;
-  Display* x = session_.X();
-  const int w = std::max(bounds.Width, 1), h = std::max(bounds.Height, 1);
-  const ScreenArea origin = Origin();
-  const int left = origin.x + bounds.Left, top = origin.y + bounds.Top;
+  const ScreenArea place = Place();
+  if (Kept()) kept_.Place(place);
   XSizeHints hints{};
   hints.flags = USPosition | USSize | PMinSize | PMaxSize;
-  hints.x = left, hints.y = top, hints.width = w, hints.height = h;
-  hints.min_width = hints.max_width = w;
-  hints.min_height = hints.max_height = h;
+  hints.x = place.x, hints.y = place.y, hints.width = place.width, hints.height = place.height;
+  hints.min_width = hints.max_width = place.width;
+  hints.min_height = hints.max_height = place.height;
+  Display* x = session_.X();
   XSetWMNormalHints(x, handle_, &hints);
-  XMoveResizeWindow(x, handle_, left, top, w, h);
+  XMoveResizeWindow(x, handle_, place.x, place.y, place.width, place.height);
 }
 
 void SaverWindow::ApplyDecorations() {
@@ -224,6 +269,11 @@ void SaverWindow::PaintNow(const forms::TRect& r) {
   // Only what lies on the window, which is as large as the form.
   const forms::TRect area = Intersection(r, forms::TRect{0, 0, form_.Width(), form_.Height()});
   if (area.Width <= 0 || area.Height <= 0) return;
+  if (notice_) {
+    canvas_->Put(area, [this](cairo_t* cr) { PaintNotice(cr); });
+    XFlush(session_.X());
+    return;
+  }
   // The form's bare colour is filled in by the server; only what shows more travels as pixels.
   const std::vector<forms::TRect> painted = painter_.PaintedAreas(form_, area);
   for (const forms::TRect& bare : Subtract(area, painted))
@@ -313,9 +363,38 @@ bool SaverWindow::Grab(bool blankCursor) {
                                GrabModeAsync, GrabModeAsync, None,
                                blankCursor ? session_.BlankCursor() : None,
                                CurrentTime) == GrabSuccess;
+  ShowHeld(pointer, keyboard ? kPointerTaken : kKeyboardTaken);
   if (pointer) return true;
   Ungrab();
   return false;
+}
+
+void SaverWindow::ShowHeld(bool held, const char* notice) {
+  if (held == !notice_) return;
+  if (!held && !(session_.passwordOn && session_.passwordOn())) return;
+  notice_ = held ? nullptr : notice;
+  if (notice_) {
+    LogError(notice_);
+    if (!noticeReported_) {
+      noticeReported_ = true;
+      ReportInStatusFile(notice_);
+    }
+  }
+  PaintNow(forms::TRect{0, 0, form_.Width(), form_.Height()});
+}
+
+void SaverWindow::PaintNotice(cairo_t* cr) {
+  const double width = form_.Width(), height = form_.Height();
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, std::min(24.0, width / 40));
+  cairo_text_extents_t extents{};
+  cairo_text_extents(cr, notice_, &extents);
+  cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing,
+                (height - extents.height) / 2 - extents.y_bearing);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_show_text(cr, notice_);
 }
 
 void SaverWindow::Ungrab() {
@@ -329,6 +408,17 @@ void SaverWindow::Ungrab() {
 // ---- Input: every event becomes a message through the window's procedure chain ----
 
 void SaverWindow::OnEvent(XEvent& event) {
+  if (event.type == DestroyNotify && event.xdestroywindow.window != static_cast<Window>(handle_))
+    return;
+  if (event.type == DestroyNotify || event.type == UnmapNotify) {
+    mapped_ = false;
+    session_.UpdateGrab();
+  }
+  // What another client did to the window is undone before anything else.
+  if (Kept()) {
+    kept_.OnEvent(event);
+    if (event.type == DestroyNotify) return;
+  }
   switch (event.type) {
     case KeyPress:
       OnKey(event);
@@ -357,20 +447,14 @@ void SaverWindow::OnEvent(XEvent& event) {
       mapped_ = true;
       session_.UpdateGrab();
       break;
-    case UnmapNotify:
-      mapped_ = false;
-      session_.UpdateGrab();
-      break;
     case VisibilityNotify:
       // Whoever covers us is covered again, except a prompt of our own shown over the saver.
       if (event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp() && StaysOnTop())
         Present();
       break;
     case DestroyNotify:
-      if (event.xdestroywindow.window != static_cast<Window>(handle_)) break;
       destroyed_ = true;
-      mapped_ = false;
-      // Only a preview or a hosted saver loses its window this way: with the window it lived in.
+      // A preview or a hosted saver ends with the window it lived in.
       if (foreignParent_ || hosted_) Session::EndWithWindow();
       break;
     default:

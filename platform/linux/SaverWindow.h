@@ -12,6 +12,7 @@
 #include "forms/Peer.h"
 #include "platform/linux/FormChanges.h"
 #include "platform/linux/FormPainter.h"
+#include "platform/linux/KeptWindow.h"
 #include "platform/linux/Session.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/XCanvas.h"
@@ -51,6 +52,14 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   void OnHostEvent(union _XEvent& event);
   long EventMask() const;
   bool StaysOnTop() const;
+  // The full-screen saver's own window on the root: other clients do not take it away.
+  bool Kept() const { return fullScreen_ && !hosted_ && !foreignParent_; }
+  // A new X window for the form, at its place, not shown yet.
+  XWindow MakeWindow();
+  // Another client destroyed the window: a new one takes its number's place everywhere.
+  void Recreate();
+  // Where the form's window goes on its parent.
+  ScreenArea Place();
   // Where the form's point (0, 0) lies in the window's parent.
   ScreenArea Origin();
   void OnKey(union _XEvent& event);
@@ -61,6 +70,9 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   // Paints a rectangle of the form onto the window at once.
   void PaintNow(const forms::TRect& r);
   void AfterFirstFrame();
+  // A lock that does not hold the keyboard and the pointer says so instead of the slideshow.
+  void ShowHeld(bool held, const char* notice);
+  void PaintNotice(cairo_t* cr);
 
   Session& session_;
   WindowProcs& procs_;
@@ -84,6 +96,9 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   bool mapped_ = false;
   bool framed_ = false;  // the first frame has gone out
   bool destroyed_ = false;
+  KeptWindow kept_;
+  const char* notice_ = nullptr;  // what keeps the screen from being locked, while it lasts
+  bool noticeReported_ = false;
 };
 
 }  // namespace linuxos

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/linux/Fonts.h"
+#include "platform/linux/Log.h"
 #include "platform/linux/Toolkit.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -22,25 +23,33 @@ constexpr guint kGrabRetryMs = 50;
 
 XErrorTrap* innermostTrap = nullptr;
 bool ignoringXErrors = false;
+bool survivingXErrors = false;
 bool hosted = false;
+Display* ourDisplay = nullptr;
+// The toolkit's own handler, for the errors of its connection: Xlib has one handler for all.
+XErrorHandler toolkitErrors = nullptr;
 
 // Without a trap an X error ends the program, as Xlib's own handler does, unless errors are
 // ignored for good (a preview whose parent may vanish at any moment). A hosted saver's only
 // business on the display is the window it was lent, and a host may die without a word: its
-// windows vanish and every request on them fails, which is the end of the run.
+// windows vanish and every request on them fails, which is the end of the run. The full-screen
+// saver outlives whatever another client does to its windows: drawing into one that was
+// destroyed under it is no reason to uncover the screen.
 int BaseHandler(Display* display, XErrorEvent* error) {
+  if (display != ourDisplay && toolkitErrors) return toolkitErrors(display, error);
   if (hosted) Session::EndWithWindow();
   if (ignoringXErrors) return 0;
   char text[256];
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "tobble-screensaver: X error: %s (request %d)\n", text, error->request_code);
-  std::exit(1);
+  LogError(std::string("X error: ") + text + " (request " + std::to_string(error->request_code) +
+           ")");
+  if (!survivingXErrors) std::exit(1);
+  return 0;
 }
 
 // The server went away (it ended, or the connection broke): Xlib cannot go on after this.
 int LostHandler(Display* display) {
-  std::fprintf(stderr, "tobble-screensaver: lost the connection to the X display %s\n",
-               DisplayString(display));
+  LogError(std::string("lost the connection to the X display ") + DisplayString(display));
   std::exit(1);
 }
 
@@ -122,6 +131,7 @@ Session::Session() {
                             : "(DISPLAY is empty)");
     std::exit(1);
   }
+  ourDisplay = x_;
   XSetErrorHandler(&BaseHandler);
   XSetIOErrorHandler(&LostHandler);
   // The atoms the program names, asked for in one round trip: Xlib keeps them, so naming one
@@ -190,7 +200,14 @@ void Session::Listen(XWindow window, std::function<void(XEvent&)> handler) {
 void Session::Unlisten(XWindow window) { listeners_.erase(window); }
 
 Toolkit& Session::Gtk() {
-  if (!toolkit_) toolkit_ = LoadToolkit(*this);
+  if (!toolkit_) {
+    toolkit_ = LoadToolkit(*this);
+    // The toolkit puts in handlers of its own, for every connection: ours come back, so that our
+    // errors keep our rules and a lost display is said where the user looks.
+    toolkitErrors = XSetErrorHandler(innermostTrap ? &TrapHandler : &BaseHandler);
+    if (toolkitErrors == &BaseHandler || toolkitErrors == &TrapHandler) toolkitErrors = nullptr;
+    XSetIOErrorHandler(&LostHandler);
+  }
   return *toolkit_;
 }
 
@@ -266,6 +283,19 @@ void Session::KeepOnTop(XWindow window, std::function<void()> raise) {
 
 void Session::StopKeepingOnTop(XWindow window) { onTop_.erase(window); }
 
+void Session::Renumber(XWindow from, XWindow to) {
+  const auto move = [from, to](auto& map) {
+    auto node = map.extract(from);
+    if (!node) return;
+    node.key() = to;
+    map.insert(std::move(node));
+  };
+  move(listeners_);
+  move(onTop_);
+  move(windows_);
+  move(styles_);
+}
+
 GrabHolder* Session::GrabTarget() const {
   if (!prompts_.empty()) return prompts_.back();
   if (!saverRunning_) return nullptr;
@@ -309,6 +339,8 @@ void Session::RetryGrabSoon() {
 }
 
 void Session::IgnoreXErrors() { ignoringXErrors = true; }
+
+void Session::SurviveXErrors() { survivingXErrors = true; }
 
 void Session::EndWithWindow() { _exit(0); }
 

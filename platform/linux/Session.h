@@ -138,6 +138,18 @@ class Session {
 
   // From now on X errors on our connection are ignored for the rest of the process's life.
   void IgnoreXErrors();
+  // From now on X errors on our connection are logged and survived: the full-screen saver's
+  // windows are fair game for other clients, and a request on one of them that fails is no
+  // reason to uncover the screen.
+  void SurviveXErrors();
+
+  // A window of ours that another client destroyed came back under a new number: its
+  // registration, listener, styles and place on top are the new one's.
+  void Renumber(XWindow from, XWindow to);
+
+  // Whether closing the saver asks for the password: a full-screen saver that cannot hold the
+  // keyboard and the pointer then says that the screen is not locked. Set by the platform.
+  std::function<bool()> passwordOn;
 
   // The monitors, the primary one first (the whole screen where the server lists none), read
   // once and again after ForgetMonitors.

@@ -24,6 +24,14 @@ void WindowProcs::RemoveWindow(platform::WindowHandle window) {
   current_.erase(window);
 }
 
+void WindowProcs::Renumber(platform::WindowHandle from, platform::WindowHandle to) {
+  for (auto* map : {&current_, &own_})
+    if (auto node = map->extract(from)) {
+      node.key() = to;
+      map->insert(std::move(node));
+    }
+}
+
 std::int32_t WindowProcs::Send(platform::WindowHandle window, std::uint32_t msg,
                                std::uint32_t wparam, std::uint32_t lparam) {
   std::int32_t result = 0;

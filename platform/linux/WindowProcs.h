@@ -32,6 +32,9 @@ class WindowProcs final : public platform::WindowProcService {
   // A window of ours and its own procedure (installed as its current one).
   void AddWindow(platform::WindowHandle window, Procedure own);
   void RemoveWindow(platform::WindowHandle window);
+  // The window came back under a new number: its procedures, the filters in front of its own
+  // one included, stay as they were.
+  void Renumber(platform::WindowHandle from, platform::WindowHandle to);
   // Passes a message to the window's current procedure; its result. An error that escapes the
   // handlers goes to the application's error report, as a message loop reports it.
   std::int32_t Send(platform::WindowHandle window, std::uint32_t msg, std::uint32_t wparam,
