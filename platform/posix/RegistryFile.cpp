@@ -91,7 +91,8 @@ Current ReadCurrent(const std::optional<std::string>& holding) {
   const std::string& path = *holding;
   struct stat entry {};
   if (::lstat(path.c_str(), &entry) != 0) {
-    if (errno != ENOENT) current.state = FileState::Unusable;
+    // A directory on the way that is a file leaves no place for one: missing too.
+    if (errno != ENOENT && errno != ENOTDIR) current.state = FileState::Unusable;
     return current;
   }
   current.state = FileState::Unusable;

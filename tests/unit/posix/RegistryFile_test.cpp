@@ -533,9 +533,9 @@ TEST_F(RegistryFileTest, ReadTellsAMissingValueFromAFileThatCannotBeRead) {
       {"an empty file", [&] { Store(""); }, "Control Panel\\Desktop", Status::Absent},
       {"no such key", [&] { Store(desktop); }, "Control Panel\\Other", Status::Absent},
       {"the value", [&] { Store(desktop); }, "Control Panel\\Desktop", Status::Found},
-      {"garbage", [&] { Store("\x7F" "ELF\x02garbage"); }, "Control Panel\\Desktop", Status::Unreadable},
       {"the configuration directory is a file", [&] { WriteBytes(ConfigTree(), ""); }, "Control Panel\\Desktop",
-       Status::Unreadable},
+       Status::Absent},
+      {"garbage", [&] { Store("\x7F" "ELF\x02garbage"); }, "Control Panel\\Desktop", Status::Unreadable},
   };
   for (const Case& c : cases) {
     fs::remove_all(ConfigTree());
