@@ -1,6 +1,7 @@
 #pragma once
 // Other programs' windows and the shared desktop state, through Xlib and GDK.
 
+#include <functional>
 #include <string>
 
 #include "platform/Platform.h"
@@ -23,6 +24,9 @@ class Desktop final : public platform::DesktopService {
   platform::WindowHandle GetForegroundWindow() override;
   void SetScreenSaverRunning(bool running) override;
   int ShowCursor(bool show) override;
+
+  // Runs as the full-screen saver turns the screen-saver-running flag on.
+  std::function<void()> lockStarting;
 
   // Whether the X server knows a window of that number.
   bool WindowExists(platform::WindowHandle window) const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/linux/Log.h"
 #include "platform/posix/HostedStart.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -30,6 +31,7 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
       guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)),
       passwords_(session_, registry_) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
+  desktop_.lockStarting = [this] { passwords_.LockStarting(); };
   session_.passwordOn = [this] { return passwords_.PasswordRequired(); };
   if (host_) {
     session_.SetHost(*host_ ? *host_ : session_.Root());
@@ -41,15 +43,16 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
 LinuxPlatform::~LinuxPlatform() = default;
 
 void LinuxPlatform::ShowException(const std::string& message) {
+  // No dialog over the running saver, whose grab would keep anyone from answering it: the
+  // user's own log keeps the report.
+  if (session_.SaverRunning()) return LogError(message);
   std::string line = message;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "tobble-screensaver: %s\n", line.c_str());
   // On a desktop nobody reads standard error, so the report shows in a dialog too; but not
-  // over the running saver, whose grab would keep anyone from answering it, nor inside a host,
-  // which owns the screen.
-  if (!session_.SaverRunning() && !session_.Host())
-    windows_.MessageBox(message, windows_.Title());
+  // inside a host, which owns the screen.
+  if (!session_.Host()) windows_.MessageBox(message, windows_.Title());
 }
 
 }  // namespace linuxos

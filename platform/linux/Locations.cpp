@@ -26,11 +26,12 @@ std::string WithoutTrailingSlashes(std::string path) {
 }
 }  // namespace
 
-std::string RegistryFilePath() {
+std::string ConfigDirectoryPath() {
   const char* config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-  const std::string base = config ? std::string(config) : HomeDirectory() + "/.config";
-  return WithoutTrailingSlashes(base) + "/orvane/registry.reg";
+  return WithoutTrailingSlashes(config ? std::string(config) : HomeDirectory() + "/.config");
 }
+
+std::string RegistryFilePath() { return ConfigDirectoryPath() + "/orvane/registry.reg"; }
 
 std::string StateDirectoryPath() {
   const char* state = AbsoluteFromEnvironment("XDG_STATE_HOME");

@@ -5,7 +5,9 @@
 
 namespace linuxos {
 
-// ${XDG_CONFIG_HOME:-$HOME/.config}/orvane/registry.reg: the per-user registry.
+// ${XDG_CONFIG_HOME:-$HOME/.config}: the user's configuration tree.
+std::string ConfigDirectoryPath();
+// <configuration tree>/orvane/registry.reg: the per-user registry.
 std::string RegistryFilePath();
 // ${XDG_STATE_HOME:-$HOME/.local/state}: where the user's own log lives.
 std::string StateDirectoryPath();

@@ -17,13 +17,26 @@ std::string CurrentUserName() {
   return entry && entry->pw_name ? entry->pw_name : "";
 }
 
+platform::PasswordSetting Passwords::ReadSetting() const {
+  const posixfs::Lookup found = registry_.Read("Control Panel\\Desktop", "ScreenSaveUsePassword");
+  switch (found.status) {
+    case posixfs::Lookup::Status::Absent: return platform::PasswordSetting::Off;
+    case posixfs::Lookup::Status::Unreadable: return platform::PasswordSetting::Unreadable;
+    case posixfs::Lookup::Status::Found: break;
+  }
+  if (found.value.type == posixfs::RegType::Dword && found.value.dword == 0)
+    return platform::PasswordSetting::Off;
+  return platform::PasswordSetting::On;
+}
+
+void Passwords::LockStarting() {
+  if (!session_.Host()) latch_.Start(ReadSetting());
+}
+
 bool Passwords::PasswordRequired() {
   // A host that lends us a window locks the screen itself, if at all.
   if (session_.Host()) return false;
-  const std::optional<platform::RegValue> value =
-      registry_.QueryValue("Control Panel\\Desktop", "ScreenSaveUsePassword");
-  if (!value) return false;
-  return value->type != platform::RegType::Dword || value->dword != 0;
+  return latch_.Required(ReadSetting());
 }
 
 std::optional<bool> Passwords::VerifyPassword(platform::WindowHandle) {

@@ -2,15 +2,19 @@
 // The screen-saver password: the user's setting in the registry file, checked and changed
 // through PAM with our own prompts.
 
+#include "platform/PasswordLatch.h"
 #include "platform/Platform.h"
+#include "platform/linux/Registry.h"
 #include "platform/linux/Session.h"
 
 namespace linuxos {
 
 class Passwords final : public platform::PasswordService {
  public:
-  Passwords(Session& session, platform::RegistryService& registry)
-      : session_(session), registry_(registry) {}
+  Passwords(Session& session, Registry& registry) : session_(session), registry_(registry) {}
+  // The full-screen saver takes the screen: the password decision is made now (see
+  // PasswordLatch). Inside a host nothing is decided: the host owns the lock.
+  void LockStarting();
   // A DWORD "ScreenSaveUsePassword" under "Control Panel\Desktop": non-zero asks for the
   // password. A value of any other type counts as on, so a lock is never dropped silently.
   bool PasswordRequired() override;
@@ -18,8 +22,11 @@ class Passwords final : public platform::PasswordService {
   bool ChangePassword(platform::WindowHandle owner) override;
 
  private:
+  platform::PasswordSetting ReadSetting() const;
+
   Session& session_;
-  platform::RegistryService& registry_;
+  Registry& registry_;
+  platform::PasswordLatch latch_;
 };
 
 }  // namespace linuxos

@@ -4,12 +4,21 @@
 
 namespace linuxos {
 
-Registry::Registry() : file_(RegistryFilePath()) {}
+Registry::Registry() : file_(RegistryFilePath(), ConfigDirectoryPath()) {}
 
 bool Registry::KeyExists(const std::string& key) { return file_.KeyExists(key); }
 
 void Registry::CreateKey(const std::string& key) {
-  if (!file_.CreateKey(key)) throw platform::RegistryError("Failed to create key " + key);
+  switch (file_.CreateKey(key)) {
+    case posixfs::RegistryFile::KeyCreation::Done:
+    // Another process is writing the file: the key comes with the next value written into it,
+    // and nothing waits here.
+    case posixfs::RegistryFile::KeyCreation::Busy:
+      return;
+    case posixfs::RegistryFile::KeyCreation::Failed:
+      break;
+  }
+  throw platform::RegistryError("Failed to create key " + key);
 }
 
 std::optional<platform::RegValue> Registry::QueryValue(const std::string& key,
@@ -25,6 +34,10 @@ std::optional<platform::RegValue> Registry::QueryValue(const std::string& key,
       break;
   }
   return platform::RegValue{platform::RegType::Other, value->text, 0};
+}
+
+posixfs::Lookup Registry::Read(const std::string& key, const std::string& name) const {
+  return file_.Read(key, name);
 }
 
 void Registry::SetString(const std::string& key, const std::string& name,

@@ -15,6 +15,8 @@ class Registry final : public platform::RegistryService {
                                                const std::string& name) override;
   void SetString(const std::string& key, const std::string& name,
                  const std::string& text) override;
+  // QueryValue that tells a missing value from a file that cannot be read.
+  posixfs::Lookup Read(const std::string& key, const std::string& name) const;
 
  private:
   posixfs::RegistryFile file_;

@@ -8,9 +8,12 @@ namespace posixfs {
 namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+// The editor's older export, in the system's ANSI code page (Windows-1252 here).
+constexpr std::string_view kAnsiHeader = "REGEDIT4";
 constexpr std::string_view kHive = "HKEY_CURRENT_USER";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -30,23 +33,40 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// The editor's own export format is UTF-16LE; we read it as UTF-8. A unit that is no character
-// (a lone surrogate, a last odd byte) becomes U+FFFD.
-std::string Utf16LeToUtf8(std::string_view bytes) {
+enum class ByteOrder { Little, Big };
+
+// The editor's own export is UTF-16LE with a byte-order mark; other tools write it without
+// one, or big-endian. Without a mark the header's first character tells: its other byte is 0.
+// The mark, when there is one, is taken off `bytes`.
+std::optional<ByteOrder> Utf16Order(std::string_view& bytes) {
+  const auto take = [&](std::string_view mark, ByteOrder order) {
+    bytes.remove_prefix(mark.size());
+    return order;
+  };
+  if (bytes.starts_with(kUtf16LeBom)) return take(kUtf16LeBom, ByteOrder::Little);
+  if (bytes.starts_with(kUtf16BeBom)) return take(kUtf16BeBom, ByteOrder::Big);
+  if (bytes.size() < 2 || (bytes[0] == '\0') == (bytes[1] == '\0')) return std::nullopt;
+  return bytes[1] == '\0' ? ByteOrder::Little : ByteOrder::Big;
+}
+
+// We hold the text as UTF-8. A unit that is no character (a lone surrogate, a last odd byte)
+// becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, ByteOrder order) {
   constexpr char32_t kReplacement = 0xFFFD;
   std::string out;
   out.reserve(bytes.size() / 2);
+  const int low = order == ByteOrder::Little ? 0 : 1;
   auto unit = [&](std::size_t i) {
-    return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                 static_cast<unsigned char>(bytes[i + 1]) << 8);
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[i + low]) |
+                                 static_cast<unsigned char>(bytes[i + 1 - low]) << 8);
   };
   std::size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
     const char16_t u = unit(i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-      const char16_t low = unit(i + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
+      const char16_t next = unit(i + 2);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (next - 0xDC00));
         i += 2;
         continue;
       }
@@ -54,6 +74,23 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
     AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
   }
   if (i < bytes.size()) AppendUtf8(out, kReplacement);
+  return out;
+}
+
+// Windows-1252 as the system converts it: Latin-1 but for 0x80..0x9F, where the five bytes
+// without a character keep their C1 control code.
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte);
+  }
   return out;
 }
 
@@ -210,15 +247,26 @@ struct RegistryDocument::Section {
 
 RegistryDocument::RegistryDocument() : lines_{std::string(kHeader), std::string()} {}
 
-std::optional<RegistryDocument> RegistryDocument::Parse(std::string_view text) {
-  if (text.substr(0, kUtf16LeBom.size()) == kUtf16LeBom) {
-    const std::string decoded = Utf16LeToUtf8(text.substr(kUtf16LeBom.size()));
-    return Parse(decoded);
+std::optional<RegistryDocument> RegistryDocument::Parse(std::string_view bytes) {
+  std::string text;
+  if (const std::optional<ByteOrder> order = Utf16Order(bytes)) {
+    text = Utf16ToUtf8(bytes, *order);
+  } else if (bytes.starts_with(kUtf8Bom)) {
+    text = bytes.substr(kUtf8Bom.size());
+  } else {
+    const std::string_view first = bytes.substr(0, bytes.find_first_of("\r\n"));
+    text = TrimBlanks(first) == kAnsiHeader ? Windows1252ToUtf8(bytes) : std::string(bytes);
   }
-  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
   RegistryDocument document;
   document.lines_ = SplitLines(text);
-  if (document.lines_.empty() || TrimBlanks(document.lines_.front()) != kHeader) return std::nullopt;
+  if (document.lines_.empty()) return std::nullopt;
+  const std::string_view header = TrimBlanks(document.lines_.front());
+  if (header == kAnsiHeader) {
+    // Written back in our own form, which holds any character.
+    document.lines_.front() = kHeader;
+  } else if (header != kHeader) {
+    return std::nullopt;
+  }
   return document;
 }
 
@@ -256,13 +304,16 @@ std::vector<RegistryDocument::Section> RegistryDocument::Sections() const {
 
 std::optional<RegistryDocument::ValueSpan> RegistryDocument::FindValue(std::string_view key,
                                                                       std::string_view name) const {
+  // As the editor imports a file: a key's sections add up, and a later value of a name replaces
+  // an earlier one.
+  std::optional<ValueSpan> found;
   for (Section& section : Sections()) {
     if (!section.currentUser || !EqualsNoCase(section.path, key)) continue;
     for (ValueSpan& value : section.values) {
-      if (EqualsNoCase(value.name, name)) return std::move(value);
+      if (EqualsNoCase(value.name, name)) found = std::move(value);
     }
   }
-  return std::nullopt;
+  return found;
 }
 
 bool RegistryDocument::KeyExists(std::string_view key) const {

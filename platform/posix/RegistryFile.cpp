@@ -20,25 +20,36 @@ namespace posixfs {
 namespace {
 
 // The file is the user's own: only the user's processes compete for the lock, and they hold
-// it for milliseconds.
-constexpr std::chrono::milliseconds kLockWait{10000};
+// it for milliseconds. A write waits a moment for it, never long: the speed is written as the
+// saver closes, and a lock someone keeps must not hold the screen.
+constexpr std::chrono::milliseconds kWriteLockWait{300};
 // No registry file of ours comes near this; a larger file is unusable, not parsed.
 constexpr std::size_t kSizeLimit = 4 << 20;
 
-// Where the registry lives: the file a symbolic link at `path` points to when the user owns
-// both (dotfile managers keep such links), otherwise `path` itself; any other link there is an
-// unusable file, kept as a backup before a write.
-std::string HoldingFile(const std::string& path) {
+bool IsInside(const std::string& path, std::string_view directory) {
+  if (directory == "/") return true;
+  return path.size() > directory.size() && path.starts_with(directory) && path[directory.size()] == '/';
+}
+
+// Where the registry lives: `path` itself, or the file a symbolic link there leads to when that
+// is a regular file of the user's inside `linkRoot` (dotfile managers keep such links). Nullopt
+// for any other link, which is neither read through nor replaced: one planted towards a file
+// elsewhere (a system file, for root) never gets it overwritten, and one into a volume that went
+// away is still there when the volume comes back.
+std::optional<std::string> HoldingFile(const std::string& path, const std::string& linkRoot) {
   struct stat entry {};
+  if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return path;
+  using Resolved = std::unique_ptr<char, decltype(&std::free)>;
+  const Resolved target(::realpath(path.c_str(), nullptr), &std::free);
+  const Resolved root(::realpath(linkRoot.c_str(), nullptr), &std::free);
   const uid_t self = ::geteuid();
-  if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode) || entry.st_uid != self) return path;
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-  struct stat target {};
-  if (!resolved || ::lstat(resolved.get(), &target) != 0 || !S_ISREG(target.st_mode) ||
-      target.st_uid != self) {
-    return path;
+  struct stat file {};
+  if (entry.st_uid == self && target && root && IsInside(target.get(), root.get()) &&
+      ::lstat(target.get(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == self) {
+    return std::string(target.get());
   }
-  return resolved.get();
+  errno = ELOOP;
+  return std::nullopt;
 }
 
 // Moves an unusable file out of the way as "<file>.bak", or ".bak.1", ".bak.2" ... when earlier
@@ -71,11 +82,17 @@ struct Current {
   mode_t mode = 0600;
 };
 
-Current ReadCurrent(const std::string& path) {
+Current ReadCurrent(const std::optional<std::string>& holding) {
   Current current;
+  if (!holding) {
+    current.state = FileState::Unusable;
+    return current;
+  }
+  const std::string& path = *holding;
   struct stat entry {};
   if (::lstat(path.c_str(), &entry) != 0) {
-    if (errno != ENOENT) current.state = FileState::Unusable;
+    // A directory on the way that is a file leaves no place for one: missing too.
+    if (errno != ENOENT && errno != ENOTDIR) current.state = FileState::Unusable;
     return current;
   }
   current.state = FileState::Unusable;
@@ -93,31 +110,39 @@ Current ReadCurrent(const std::string& path) {
   return current;
 }
 
-// Runs `edit` on the file's current content inside the lock; `edit` says whether it changed anything.
+enum class Outcome { Done, Busy, Failed };
+
+// Runs `edit` on the file's current content inside the lock, which it waits for until
+// `lockDeadline`; `edit` says whether it changed anything.
 template <typename Edit>
-bool Change(const std::string& linkOrPath, Edit edit) {
-  if (!MakeDirectories(DirectoryOf(linkOrPath), 0700)) return false;
+Outcome Change(const std::string& linkOrPath, const std::string& linkRoot,
+               std::chrono::steady_clock::time_point lockDeadline, Edit edit) {
+  if (!MakeDirectories(DirectoryOf(linkOrPath), 0700)) return Outcome::Failed;
   // A lock file of its own: the registry file itself is replaced by every write and may be
   // missing or unusable.
   UniqueFd lock(::open((linkOrPath + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!lock || !LockFile(lock.get(), LOCK_EX, std::chrono::steady_clock::now() + kLockWait)) return false;
+  if (!lock) return Outcome::Failed;
+  if (!LockFile(lock.get(), LOCK_EX, lockDeadline))
+    return errno == EWOULDBLOCK ? Outcome::Busy : Outcome::Failed;
 
-  const std::string path = HoldingFile(linkOrPath);
+  const std::optional<std::string> path = HoldingFile(linkOrPath, linkRoot);
+  if (!path) return Outcome::Failed;
   Current current = ReadCurrent(path);
-  if (!edit(current.document)) return true;
-  auto replacement = ReplacementFile::Write(path, current.document.Serialize(), current.mode, std::nullopt);
-  if (!replacement) return false;
+  if (!edit(current.document)) return Outcome::Done;
+  auto replacement = ReplacementFile::Write(*path, current.document.Serialize(), current.mode, std::nullopt);
+  if (!replacement) return Outcome::Failed;
   // Whatever stood there is kept, never destroyed without a copy.
-  if (current.state == FileState::Unusable && !KeepAsBackup(path)) return false;
-  return replacement->Commit();
+  if (current.state == FileState::Unusable && !KeepAsBackup(*path)) return Outcome::Failed;
+  return replacement->Commit() ? Outcome::Done : Outcome::Failed;
 }
 
 }  // namespace
 
-RegistryFile::RegistryFile(std::string path) : path_(std::move(path)) {}
+RegistryFile::RegistryFile(std::string path, std::string linkRoot)
+    : path_(std::move(path)), linkRoot_(std::move(linkRoot)) {}
 
 RegistryDocument RegistryFile::Load() const {
-  Current current = ReadCurrent(HoldingFile(path_));
+  Current current = ReadCurrent(HoldingFile(path_, linkRoot_));
   return std::move(current.document);
 }
 
@@ -130,13 +155,30 @@ std::optional<RegValue> RegistryFile::Query(std::string_view key, std::string_vi
   return Load().Query(key, name);
 }
 
-bool RegistryFile::CreateKey(std::string_view key) {
-  if (!IsValidKey(key)) return false;
-  return Change(path_, [&](RegistryDocument& document) {
+Lookup RegistryFile::Read(std::string_view key, std::string_view name) const {
+  const Current current = ReadCurrent(HoldingFile(path_, linkRoot_));
+  if (current.state == FileState::Unusable) return {Lookup::Status::Unreadable, {}};
+  std::optional<RegValue> value;
+  if (IsValidKey(key)) value = current.document.Query(key, name);
+  if (!value) return {Lookup::Status::Absent, {}};
+  return {Lookup::Status::Found, std::move(*value)};
+}
+
+RegistryFile::KeyCreation RegistryFile::CreateKey(std::string_view key) {
+  if (!IsValidKey(key)) return KeyCreation::Failed;
+  // Nearly every start finds its key: no lock for that.
+  if (KeyExists(key)) return KeyCreation::Done;
+  const Outcome outcome = Change(path_, linkRoot_, std::chrono::steady_clock::now(), [&](RegistryDocument& document) {
     if (document.KeyExists(key)) return false;
     document.CreateKey(key);
     return true;
   });
+  switch (outcome) {
+    case Outcome::Done: return KeyCreation::Done;
+    case Outcome::Busy: return KeyCreation::Busy;
+    case Outcome::Failed: break;
+  }
+  return KeyCreation::Failed;
 }
 
 bool RegistryFile::SetString(std::string_view key, std::string_view name, std::string_view text) {
@@ -150,10 +192,11 @@ bool RegistryFile::SetDword(std::string_view key, std::string_view name, std::ui
 
 bool RegistryFile::Set(std::string_view key, std::string_view name, const RegValue& value) {
   if (!IsValidKey(key) || !FitsOnOneLine(name)) return false;
-  return Change(path_, [&](RegistryDocument& document) {
-    document.Set(key, name, value);
-    return true;
-  });
+  const auto deadline = std::chrono::steady_clock::now() + kWriteLockWait;
+  return Change(path_, linkRoot_, deadline, [&](RegistryDocument& document) {
+           document.Set(key, name, value);
+           return true;
+         }) == Outcome::Done;
 }
 
 }  // namespace posixfs

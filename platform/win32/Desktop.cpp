@@ -46,6 +46,7 @@ platform::WindowHandle Desktop::GetForegroundWindow() { return Handle(::GetForeg
 void Desktop::SetScreenSaverRunning(bool running) {
   UINT previous = 0;  // the earlier state the call reports; nothing uses it
   ::SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, running ? 1 : 0, &previous, 0);
+  if (running && lockStarting) lockStarting();
 }
 
 int Desktop::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }

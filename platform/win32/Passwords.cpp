@@ -30,22 +30,31 @@ Function* Export(const UniqueLibrary& library, const char* name) {
 
 using VerifyScreenSavePwdFn = BOOL WINAPI(HWND);
 using PwdChangePasswordFn = DWORD WINAPI(LPCSTR, HWND, DWORD, DWORD);
-}  // namespace
 
-bool Passwords::PasswordRequired() {
+// Only a key or value that is not there is "no password"; one that is there but cannot be read
+// leaves the decision to the latch.
+platform::PasswordSetting ReadSetting() {
   UniqueKey key;
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, key.Out()) !=
-      ERROR_SUCCESS)
-    return false;
+  const LONG opened =
+      ::RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, key.Out());
+  if (opened == ERROR_FILE_NOT_FOUND) return platform::PasswordSetting::Off;
+  if (opened != ERROR_SUCCESS) return platform::PasswordSetting::Unreadable;
   DWORD type = 0, value = 0, size = sizeof value;
   const LONG status = ::RegQueryValueExA(key.Get(), "ScreenSaveUsePassword", nullptr, &type,
                                          reinterpret_cast<BYTE*>(&value), &size);
-  if (status == ERROR_FILE_NOT_FOUND) return false;
-  // A value that is there but not a 32-bit number still asks for the password: when in doubt,
-  // the saver stays locked, and the prompt (or its absence) decides.
-  if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value) return true;
-  return value != 0;
+  if (status == ERROR_FILE_NOT_FOUND) return platform::PasswordSetting::Off;
+  // A value that is there but not a 32-bit number (too long for one, or of another type) still
+  // asks for the password: when in doubt, the saver stays locked.
+  if (status == ERROR_MORE_DATA) return platform::PasswordSetting::On;
+  if (status != ERROR_SUCCESS) return platform::PasswordSetting::Unreadable;
+  if (type != REG_DWORD || size != sizeof value) return platform::PasswordSetting::On;
+  return value != 0 ? platform::PasswordSetting::On : platform::PasswordSetting::Off;
 }
+}  // namespace
+
+void Passwords::LockStarting() { latch_.Start(ReadSetting()); }
+
+bool Passwords::PasswordRequired() { return latch_.Required(ReadSetting()); }
 
 std::optional<bool> Passwords::VerifyPassword(platform::WindowHandle owner) {
   const UniqueLibrary library = LoadSystemLibrary("PASSWORD.CPL");

@@ -2,8 +2,10 @@
 // The services that are thin over one Win32 call each (or a short fixed sequence of them). Each
 // class is implemented in the file named after it.
 
+#include <functional>
 #include <string>
 
+#include "platform/PasswordLatch.h"
 #include "platform/Platform.h"
 
 namespace win32 {
@@ -26,6 +28,9 @@ class Desktop final : public platform::DesktopService {
   platform::WindowHandle GetForegroundWindow() override;
   void SetScreenSaverRunning(bool running) override;
   int ShowCursor(bool show) override;
+
+  // Runs as the full-screen saver turns the screen-saver-running flag on.
+  std::function<void()> lockStarting;
 };
 
 // HKEY_CURRENT_USER with the semantics of a registry-backed profile object.
@@ -70,9 +75,14 @@ class Shell final : public platform::ShellService {
 // The screen-saver password services of the system, loaded from the system directory per call.
 class Passwords final : public platform::PasswordService {
  public:
+  // The full-screen saver starts: the password decision is made now (see PasswordLatch).
+  void LockStarting();
   bool PasswordRequired() override;
   std::optional<bool> VerifyPassword(platform::WindowHandle owner) override;
   bool ChangePassword(platform::WindowHandle owner) override;
+
+ private:
+  platform::PasswordLatch latch_;
 };
 
 class Clock final : public platform::ClockService {

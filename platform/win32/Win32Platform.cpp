@@ -14,7 +14,9 @@ namespace win32 {
 namespace {
 class Win32Platform final : public platform::Platform {
  public:
-  explicit Win32Platform(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+  explicit Win32Platform(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
+    desktop_.lockStarting = [this] { passwords_.LockStarting(); };
+  }
 
   std::vector<std::string> Arguments() override { return arguments_; }
   platform::GuardService& Guard() override { return guard_; }

@@ -7,8 +7,7 @@ from pathlib import Path
 import pytest
 
 from sentinel import Sentinel
-from support import (BINARY, PAM_MATRIX, PAM_WRAPPER_LIBRARY, PASSWORD, Saver, XServer,
-                     copy_binary, make_home)
+from support import BINARY, Saver, XServer, copy_binary, make_home, pam_config
 
 
 def pytest_collection_modifyitems(config, items):
@@ -72,22 +71,8 @@ def own_home():
 
 @pytest.fixture
 def pam(tmp_path):
-    """A PAM configuration where the current user's password is PASSWORD: the real PAM library
-    with a test module (pam_wrapper and pam_matrix) behind the service "tobble-screensaver"."""
-    if b"__asan_init" in BINARY.read_bytes():
-        pytest.skip("PAM's test wrapper loads PAM with RTLD_DEEPBIND, which the sanitizer "
-                    "runtime refuses")
-    services = tmp_path / "pam.d"
-    services.mkdir()
-    passdb = tmp_path / "passdb"
-    passdb.write_text(f"{getpass.getuser()}:{PASSWORD}:tobble-screensaver\n")
-    stack = "".join(f"{kind} required {PAM_MATRIX} passdb={passdb}\n"
-                    for kind in ("auth", "account", "password"))
-    for service in ("tobble-screensaver", "other"):
-        (services / service).write_text(stack)
-    env = {"LD_PRELOAD": str(PAM_WRAPPER_LIBRARY), "PAM_WRAPPER": "1",
-           "PAM_WRAPPER_SERVICE_DIR": str(services)}
-    return env, passdb
+    """A PAM configuration where the current user's password is PASSWORD (see pam_config)."""
+    return pam_config(tmp_path, getpass.getuser())
 
 
 @pytest.fixture

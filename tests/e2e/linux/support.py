@@ -11,6 +11,7 @@ import sysconfig
 import time
 from pathlib import Path
 
+import pytest
 from PIL import Image
 from Xlib import X, display as xdisplay
 from Xlib.error import BadWindow
@@ -260,6 +261,26 @@ class Saver:
         if self.alive():
             self.process.send_signal(signal.SIGKILL)
         self.process.wait(timeout=10)
+
+
+def pam_config(directory, user):
+    """A PAM configuration in `directory` where `user`'s password is PASSWORD: the real PAM
+    library with a test module (pam_wrapper and pam_matrix) behind the service
+    "tobble-screensaver". Returns the program's environment for it and the password file."""
+    if b"__asan_init" in BINARY.read_bytes():
+        pytest.skip("PAM's test wrapper loads PAM with RTLD_DEEPBIND, which the sanitizer "
+                    "runtime refuses")
+    services = directory / "pam.d"
+    services.mkdir()
+    passdb = directory / "passdb"
+    passdb.write_text(f"{user}:{PASSWORD}:tobble-screensaver\n")
+    stack = "".join(f"{kind} required {PAM_MATRIX} passdb={passdb}\n"
+                    for kind in ("auth", "account", "password"))
+    for service in ("tobble-screensaver", "other"):
+        (services / service).write_text(stack)
+    env = {"LD_PRELOAD": str(PAM_WRAPPER_LIBRARY), "PAM_WRAPPER": "1",
+           "PAM_WRAPPER_SERVICE_DIR": str(services)}
+    return env, passdb
 
 
 def make_home(root):

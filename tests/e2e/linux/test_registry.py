@@ -1,16 +1,22 @@
 """The per-user registry file: read fresh, written back, and a failure to write it reported
 on standard error without keeping the saver on screen."""
 
-from support import FORM_CAPTION, read_registry, registry_text, wait_until, write_registry
+from support import (FORM_CAPTION, PASSWORD, PROMPT_CAPTION, read_registry, registry_text,
+                     wait_until, write_registry)
 
 SPEED_SECTION = "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]"
 
 
-def run_and_close(xserver, launch):
-    saver = launch("/s")
+def run_and_close(xserver, launch, pam=None):
+    """A full-screen run closed by a key, and by the password when it asks (pam given)."""
+    saver = launch("/s", env=pam and pam[0])
     xserver.wait_for_window(FORM_CAPTION)
     xserver.xdotool("key", "a")
-    assert saver.wait_exit(timeout=5) == 0
+    if pam:
+        xserver.wait_for_window(PROMPT_CAPTION)
+        xserver.xdotool("type", "--delay", "10", PASSWORD)
+        xserver.xdotool("key", "Return")
+    assert saver.wait_exit(timeout=10) == 0
 
 
 def test_the_speed_is_written_back_in_the_regedit_format(xserver, launch, home):
@@ -47,18 +53,19 @@ def test_the_editors_own_utf16_export_is_read_and_its_speed_kept(xserver, launch
     assert not (registry.parent / "registry.reg.bak").exists()
 
 
-def test_a_second_unusable_file_keeps_the_first_backup(xserver, launch, home):
+def test_a_second_unusable_file_keeps_the_first_backup(xserver, launch, home, pam):
     registry = home / "config" / "orvane" / "registry.reg"
     for garbage in (b"first garbage\n", b"second garbage\n"):
         registry.write_bytes(garbage)
-        run_and_close(xserver, launch)
+        # A password setting that cannot be read asks for the password.
+        run_and_close(xserver, launch, pam)
     assert (registry.parent / "registry.reg.bak").read_bytes() == b"first garbage\n"
     assert (registry.parent / "registry.reg.bak.1").read_bytes() == b"second garbage\n"
 
 
-def test_a_registry_kept_elsewhere_behind_a_link_is_read_and_written_there(xserver, launch, home,
-                                                                          tmp_path):
-    kept = tmp_path / "dotfiles" / "registry.reg"
+def test_a_registry_kept_elsewhere_in_the_configuration_behind_a_link_is_read_and_written_there(
+        xserver, launch, home):
+    kept = home / "config" / "dotfiles" / "registry.reg"
     kept.parent.mkdir()
     kept.write_text(registry_text(speed="2"), newline="")
     registry = home / "config" / "orvane" / "registry.reg"

@@ -121,7 +121,8 @@ def test_a_read_only_configuration_shows_the_stored_speed_and_a_failed_save(
     # Leaving stores the speed, which fails here: the user is told, in a dialog and on
     # standard error, and the stored speed stays.
     dialog = xserver.wait_for_window(APPLICATION_TITLE)
-    assert "Failed to create key" in settings.output()
+    # The key is there already and needs no writing; the value cannot be written.
+    assert "Failed to set data for 'Speed'" in settings.output()
     x, y = xserver.origin(dialog)
     xserver.xdotool("mousemove", x + 10, y + 10)  # the keyboard follows the pointer here
     xserver.xdotool("key", "Return")

@@ -1,10 +1,14 @@
 #include "platform/posix/RegistryFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -69,8 +73,10 @@ class RegistryFileTest : public ::testing::Test {
     return info.st_mode & 07777;
   }
 
+  std::string ConfigTree() const { return dir_ / "config"; }
+
   testsupport::TempDir dir_;
-  RegistryFile registry_{Path()};
+  RegistryFile registry_{Path(), ConfigTree()};
 };
 
 TEST_F(RegistryFileTest, FirstWriteMakesAPrivateRegeditFileWithEveryParentKey) {
@@ -160,7 +166,7 @@ TEST_F(RegistryFileTest, ReadsRegeditValueLines) {
       {"Expand", Other("hex(2):41,00,42,00,00,00")},
       {"", Text("default")},
       {"Spaced", Text("s")},
-      {"FIRST", Text("1")},
+      {"FIRST", Text("2")},
       {"TooLong", std::nullopt},
       {"NotHex", std::nullopt},
       {"Open", std::nullopt},
@@ -219,9 +225,9 @@ TEST_F(RegistryFileTest, ReplacesAValueOfAnyTypeInPlaceKeepingItsStoredName) {
        file("\"SPEED\"=dword:00000005\r\n"), Dword(5)},
       {"binary over several lines by string", file("\"Speed\"=hex:01,\\\r\n  02,\\\r\n  03\r\n"),
        [](RegistryFile& r) { return r.SetString("K", "Speed", "4"); }, file("\"Speed\"=\"4\"\r\n"), Text("4")},
-      {"first of duplicates", file("\"Speed\"=\"1\"\r\n\"Speed\"=\"2\"\r\n"),
+      {"the later of duplicates, which is the one read", file("\"Speed\"=\"1\"\r\n\"Speed\"=\"2\"\r\n"),
        [](RegistryFile& r) { return r.SetString("K", "Speed", "4"); },
-       file("\"Speed\"=\"4\"\r\n\"Speed\"=\"2\"\r\n"), Text("4")},
+       file("\"Speed\"=\"1\"\r\n\"Speed\"=\"4\"\r\n"), Text("4")},
   };
   for (const Case& c : cases) {
     Store(c.before);
@@ -280,7 +286,7 @@ TEST_F(RegistryFileTest, KeepsEveryLineItDoesNotChange) {
 TEST_F(RegistryFileTest, AKeyKnownOnlyThroughItsSubkeysGetsItsOwnSection) {
   const std::string before = Lines({"Windows Registry Editor Version 5.00", "", "[HKEY_CURRENT_USER\\A\\B]", ""});
   Store(before);
-  EXPECT_TRUE(registry_.CreateKey("a"));
+  EXPECT_EQ(registry_.CreateKey("a"), RegistryFile::KeyCreation::Done);
   EXPECT_EQ(ReadBytes(Path()), before) << "an existing key is not written again";
   ASSERT_TRUE(registry_.SetString("A", "V", "x"));
   EXPECT_EQ(ReadBytes(Path()), before + Lines({"[HKEY_CURRENT_USER\\A]", "\"V\"=\"x\"", ""}));
@@ -288,8 +294,8 @@ TEST_F(RegistryFileTest, AKeyKnownOnlyThroughItsSubkeysGetsItsOwnSection) {
 }
 
 TEST_F(RegistryFileTest, CreateKeyAddsOnlyTheMissingSections) {
-  ASSERT_TRUE(registry_.CreateKey("Software\\Orvane"));
-  ASSERT_TRUE(registry_.CreateKey("software\\ORVANE\\Tobble screen saver"));
+  ASSERT_EQ(registry_.CreateKey("Software\\Orvane"), RegistryFile::KeyCreation::Done);
+  ASSERT_EQ(registry_.CreateKey("software\\ORVANE\\Tobble screen saver"), RegistryFile::KeyCreation::Done);
   EXPECT_EQ(ReadBytes(Path()), Lines({
                                    "Windows Registry Editor Version 5.00",
                                    "",
@@ -300,7 +306,7 @@ TEST_F(RegistryFileTest, CreateKeyAddsOnlyTheMissingSections) {
                                    "[HKEY_CURRENT_USER\\software\\ORVANE\\Tobble screen saver]",
                                    "",
                                }));
-  EXPECT_TRUE(registry_.CreateKey(""));
+  EXPECT_EQ(registry_.CreateKey(""), RegistryFile::KeyCreation::Done);
 }
 
 TEST_F(RegistryFileTest, UnusableFileReadsEmptyAndIsKeptAsBackupBeforeAWrite) {
@@ -316,15 +322,14 @@ TEST_F(RegistryFileTest, UnusableFileReadsEmptyAndIsKeptAsBackupBeforeAWrite) {
   };
   const Case cases[] = {
       file("binary garbage", "\x7F" "ELF\x02\x01\x00\x00garbage\xFF\xFE\r\n[HKEY_CURRENT_USER\\K]"s),
-      file("another header", Lines({"REGEDIT4", "", "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
+      file("another header", Lines({"REGEDIT5", "", "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
                                     "\"Speed\"=\"1\""})),
+      file("past the size bound", Lines({"Windows Registry Editor Version 5.00", ""}) + std::string(4 << 20, ';')),
       file("UTF-16 text", "\xFF\xFEW\0i\0n\0d\0o\0w\0s\0"s),
       file("no header", Lines({"[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
                                "\"Speed\"=\"1\""})),
       {"a directory", [](const std::string& path) { fs::create_directory(path); },
        [](const std::string& backup) { EXPECT_TRUE(fs::is_directory(backup)); }},
-      {"a dangling symbolic link", [](const std::string& path) { fs::create_symlink("nowhere", path); },
-       [](const std::string& backup) { EXPECT_EQ(fs::read_symlink(backup), "nowhere"); }},
   };
   fs::create_directories(DirectoryOf(Path()));
   for (const Case& c : cases) {
@@ -333,6 +338,7 @@ TEST_F(RegistryFileTest, UnusableFileReadsEmptyAndIsKeptAsBackupBeforeAWrite) {
     c.make(Path());
     EXPECT_FALSE(registry_.KeyExists("Software")) << c.label;
     EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), std::nullopt) << c.label;
+    EXPECT_EQ(registry_.Read(kSaverKey, "Speed").status, Lookup::Status::Unreadable) << c.label;
 
     ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "4")) << c.label;
 
@@ -341,41 +347,97 @@ TEST_F(RegistryFileTest, UnusableFileReadsEmptyAndIsKeptAsBackupBeforeAWrite) {
   }
 }
 
-// UTF-16LE with a byte-order mark, as the registry editor exports.
-std::string Utf16Le(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
+// UTF-16: little-endian with a byte-order mark is what the registry editor exports; other tools
+// leave the mark out or write big-endian.
+std::string Utf16(std::u16string_view text, bool littleEndian, bool mark) {
+  std::string bytes;
+  const auto put = [&](char16_t unit) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+    bytes.push_back(littleEndian ? low : high);
+    bytes.push_back(littleEndian ? high : low);
+  };
+  if (mark) put(0xFEFF);
+  for (const char16_t unit : text) put(unit);
   return bytes;
 }
 
-TEST_F(RegistryFileTest, ReadsTheEditorsUtf16ExportAndWritesItsOwnFormat) {
-  Store(Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
+TEST_F(RegistryFileTest, ReadsUtf16InEitherByteOrderAndWritesItsOwnFormat) {
+  struct Case {
+    const char* label;
+    bool littleEndian;
+    bool mark;
+  };
+  const Case cases[] = {{"LE with mark", true, true},
+                        {"LE without mark", true, false},
+                        {"BE with mark", false, true},
+                        {"BE without mark", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(DirectoryOf(Path()));
+    Store(Utf16(u"Windows Registry Editor Version 5.00\r\n\r\n"
                 u"[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]\r\n"
                 u"\"Speed\"=\"7\"\r\n\"Caf\u00e9 \U0001F431\"=\"\u00e9\"\r\n"
                 u"\"Broken\"=\"\xD800x\"\r\n\r\n"
                 u"[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
-                u"\"ScreenSaveUsePassword\"=dword:00000001\r\n"));
-  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("7"));
-  EXPECT_EQ(registry_.Query(kSaverKey, "Caf\u00e9 \U0001F431"), Text("\u00e9"));
-  EXPECT_EQ(registry_.Query(kSaverKey, "Broken"), Text("\uFFFDx"));
-  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
+                u"\"ScreenSaveUsePassword\"=dword:00000001\r\n",
+                c.littleEndian, c.mark));
+    EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("7"));
+    EXPECT_EQ(registry_.Query(kSaverKey, "Caf\u00e9 \U0001F431"), Text("\u00e9"));
+    EXPECT_EQ(registry_.Query(kSaverKey, "Broken"), Text("\uFFFDx"));
+    EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
 
-  ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "3"));
-  EXPECT_EQ(ReadBytes(Path()), Lines({
-                                   "Windows Registry Editor Version 5.00",
-                                   "",
-                                   "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
-                                   "\"Speed\"=\"3\"",
-                                   "\"Caf\u00e9 \U0001F431\"=\"\u00e9\"",
-                                   "\"Broken\"=\"\uFFFDx\"",
-                                   "",
-                                   "[HKEY_CURRENT_USER\\Control Panel\\Desktop]",
-                                   "\"ScreenSaveUsePassword\"=dword:00000001",
-                               }));
+    ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "3"));
+    EXPECT_EQ(ReadBytes(Path()), Lines({
+                                     "Windows Registry Editor Version 5.00",
+                                     "",
+                                     "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
+                                     "\"Speed\"=\"3\"",
+                                     "\"Caf\u00e9 \U0001F431\"=\"\u00e9\"",
+                                     "\"Broken\"=\"\uFFFDx\"",
+                                     "",
+                                     "[HKEY_CURRENT_USER\\Control Panel\\Desktop]",
+                                     "\"ScreenSaveUsePassword\"=dword:00000001",
+                                 }));
+    EXPECT_FALSE(fs::exists(Path() + ".bak"));
+  }
+}
+
+TEST_F(RegistryFileTest, ReadsTheOlderAnsiExportAsWindows1252AndWritesItsOwnFormat) {
+  // The bytes of 0x80..0x9F that Windows-1252 gives characters to, one it leaves empty (0x81),
+  // and Latin-1 above them.
+  Store("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
+        "\"ScreenSaveUsePassword\"=dword:00000001\r\n"
+        "\"Caf\xE9\"=\"\x80 \x93q\x94 \x9F \x81 \xFF\"\r\n"s);
+  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
+  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "Caf\u00e9"),
+            Text("\u20AC \u201Cq\u201D \u0178 \u0081 \u00FF"));
+
+  ASSERT_TRUE(registry_.SetDword("Control Panel\\Desktop", "ScreenSaveUsePassword", 0));
+  EXPECT_EQ(ReadBytes(Path()), Lines({"Windows Registry Editor Version 5.00", "",
+                                      "[HKEY_CURRENT_USER\\Control Panel\\Desktop]",
+                                      "\"ScreenSaveUsePassword\"=dword:00000000",
+                                      "\"Caf\u00e9\"=\"\u20AC \u201Cq\u201D \u0178 \u0081 \u00FF\""}));
   EXPECT_FALSE(fs::exists(Path() + ".bak"));
+}
+
+TEST_F(RegistryFileTest, RepeatedSectionsAddUpAndALaterValueWins) {
+  Store(Lines({"Windows Registry Editor Version 5.00", "",
+               "[HKEY_CURRENT_USER\\Control Panel\\Desktop]", "\"ScreenSaveUsePassword\"=dword:00000000",
+               "\"Early\"=\"e\"", "",
+               "[HKEY_CURRENT_USER\\Other]", "\"ScreenSaveUsePassword\"=dword:00000007", "",
+               "[HKEY_CURRENT_USER\\control panel\\desktop]", "\"screensaveusepassword\"=dword:00000001",
+               "\"Late\"=\"l\"", ""}));
+  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
+  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "Early"), Text("e"));
+  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "Late"), Text("l"));
+  EXPECT_EQ(registry_.Query("Other", "ScreenSaveUsePassword"), Dword(7));
+
+  // A write changes the value that reads, so it reads back.
+  ASSERT_TRUE(registry_.SetDword("Control Panel\\Desktop", "ScreenSaveUsePassword", 0));
+  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(0));
+  EXPECT_NE(ReadBytes(Path()).find("[HKEY_CURRENT_USER\\control panel\\desktop]\r\n"
+                                   "\"screensaveusepassword\"=dword:00000000\r\n"),
+            std::string::npos);
 }
 
 TEST_F(RegistryFileTest, AnEarlierBackupIsNeverOverwritten) {
@@ -390,31 +452,151 @@ TEST_F(RegistryFileTest, AnEarlierBackupIsNeverOverwritten) {
   EXPECT_EQ(ReadBytes(Path()), kFreshFile);
 }
 
-TEST_F(RegistryFileTest, ALinkToTheUsersOwnFileStandsForThatFile) {
-  const std::string kept = dir_ / "dotfiles/registry.reg";
+TEST_F(RegistryFileTest, ALinkToTheUsersOwnFileInTheConfigurationTreeStandsForThatFile) {
+  const std::string kept = dir_ / "config/dotfiles/registry.reg";
   fs::create_directories(DirectoryOf(kept));
   fs::create_directories(DirectoryOf(Path()));
   WriteBytes(kept, Lines({"Windows Registry Editor Version 5.00", "",
                           "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
                           "\"Speed\"=\"7\""}));
-  fs::create_symlink(kept, Path());
+  fs::create_symlink("../dotfiles/registry.reg", Path());
   EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("7"));
   ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "2"));
-  EXPECT_TRUE(fs::is_symlink(Path()));
-  EXPECT_EQ(fs::read_symlink(Path()), kept);
+  EXPECT_EQ(fs::read_symlink(Path()), "../dotfiles/registry.reg");
   EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("2"));
   EXPECT_NE(ReadBytes(kept).find("\"Speed\"=\"2\""), std::string::npos);
   EXPECT_FALSE(fs::exists(Path() + ".bak"));
+}
 
-  // Another user's file behind the link is never written: the link is kept as the backup.
-  ASSERT_EQ(::chown(kept.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
-  const std::string theirs = ReadBytes(kept);
-  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), std::nullopt);
-  ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "5"));
-  EXPECT_EQ(ReadBytes(kept), theirs);
-  EXPECT_TRUE(fs::is_symlink(Path() + ".bak"));
-  EXPECT_FALSE(fs::is_symlink(Path()));
-  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("5"));
+TEST_F(RegistryFileTest, AnyOtherLinkIsNeitherReadThroughNorReplaced) {
+  const std::string registryText = Lines({"Windows Registry Editor Version 5.00", "",
+                                          "[HKEY_CURRENT_USER\\Control Panel\\Desktop]",
+                                          "\"ScreenSaveUsePassword\"=dword:00000000"});
+  struct Case {
+    const char* label;
+    std::string target;
+    std::function<void(const std::string& target)> make;
+  };
+  const auto file = [&](const std::string& target) {
+    fs::create_directories(DirectoryOf(target));
+    WriteBytes(target, registryText);
+  };
+  const Case cases[] = {
+      // What root's link to a system file is: a file of the user's, outside the tree.
+      {"a file of the user's outside the configuration tree", dir_ / "etc/passwd", file},
+      {"a file of another user's", dir_ / "config/theirs.reg",
+       [&](const std::string& target) {
+         file(target);
+         ASSERT_EQ(::chown(target.c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+       }},
+      {"a directory", dir_ / "config/dir", [](const std::string& target) { fs::create_directories(target); }},
+      // A volume that went away: the link is still wanted when it comes back.
+      {"nothing", dir_ / "config/gone/registry.reg", [](const std::string&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(ConfigTree());
+    fs::remove_all(dir_ / "etc");
+    fs::create_directories(DirectoryOf(Path()));
+    c.make(c.target);
+    fs::create_symlink(c.target, Path());
+    const std::string before = fs::is_regular_file(c.target) ? ReadBytes(c.target) : "";
+
+    EXPECT_EQ(registry_.Read("Control Panel\\Desktop", "ScreenSaveUsePassword").status,
+              Lookup::Status::Unreadable);
+    EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), std::nullopt);
+    EXPECT_FALSE(registry_.SetDword("Control Panel\\Desktop", "ScreenSaveUsePassword", 1));
+    EXPECT_EQ(registry_.CreateKey("Software"), RegistryFile::KeyCreation::Failed);
+
+    EXPECT_EQ(fs::read_symlink(Path()), c.target);
+    if (fs::is_regular_file(c.target)) {
+      EXPECT_EQ(ReadBytes(c.target), before);
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path() + ".bak")));
+  }
+}
+
+TEST_F(RegistryFileTest, ReadTellsAMissingValueFromAFileThatCannotBeRead) {
+  using Status = Lookup::Status;
+  const std::string desktop = Lines({"Windows Registry Editor Version 5.00", "",
+                                     "[HKEY_CURRENT_USER\\Control Panel\\Desktop]",
+                                     "\"ScreenSaveUsePassword\"=dword:00000001"});
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    const char* key;
+    Status expected;
+  };
+  const Case cases[] = {
+      {"no configuration directory", [] {}, "Control Panel\\Desktop", Status::Absent},
+      {"no file", [&] { fs::create_directories(DirectoryOf(Path())); }, "Control Panel\\Desktop", Status::Absent},
+      {"an empty file", [&] { Store(""); }, "Control Panel\\Desktop", Status::Absent},
+      {"no such key", [&] { Store(desktop); }, "Control Panel\\Other", Status::Absent},
+      {"the value", [&] { Store(desktop); }, "Control Panel\\Desktop", Status::Found},
+      {"the configuration directory is a file", [&] { WriteBytes(ConfigTree(), ""); }, "Control Panel\\Desktop",
+       Status::Absent},
+      {"garbage", [&] { Store("\x7F" "ELF\x02garbage"); }, "Control Panel\\Desktop", Status::Unreadable},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(ConfigTree());
+    c.make();
+    const Lookup found = registry_.Read(c.key, "ScreenSaveUsePassword");
+    EXPECT_EQ(found.status, c.expected) << c.label;
+    if (c.expected == Status::Found) {
+      EXPECT_EQ(found.value, Dword(1)) << c.label;
+    }
+  }
+}
+
+// A file the process may not open, for lack of rights or of file descriptors, cannot be read;
+// it is not missing. Each read runs in a child: as a user without rights (root reads anything),
+// or with every descriptor taken.
+TEST_F(RegistryFileTest, AFileThatCannotBeOpenedIsUnreadable) {
+  Store(Lines({"Windows Registry Editor Version 5.00"}));
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(dir_.path().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+      ASSERT_EQ(::lchown(entry.path().c_str(), testsupport::kNobody, testsupport::kNobody), 0);
+  }
+  const std::optional<uid_t> user = root ? std::optional<uid_t>(testsupport::kNobody) : std::nullopt;
+  const auto readsUnreadable = [&] {
+    return registry_.Read("K", "V").status == Lookup::Status::Unreadable ? 0 : 1;
+  };
+
+  ASSERT_EQ(::chmod(Path().c_str(), 0), 0);
+  EXPECT_EQ(testsupport::RunInChild(readsUnreadable, user), 0) << "mode 000";
+  ASSERT_EQ(::chmod(Path().c_str(), 0600), 0);
+
+  const auto withoutDescriptors = [&] {
+    while (::open("/dev/null", O_RDONLY) >= 0) {
+    }
+    return errno == EMFILE ? readsUnreadable() : 2;
+  };
+  EXPECT_EQ(testsupport::RunInChild(withoutDescriptors, user), 0) << "out of file descriptors";
+}
+
+// Another process writing the file holds its lock; a lock taken here on "registry.reg.lock"
+// stands for it.
+TEST_F(RegistryFileTest, ALockSomeoneKeepsHoldsUpNoReadAndNoWriteForLong) {
+  using Clock = std::chrono::steady_clock;
+  Store(kFreshFile);
+  const UniqueFd held(::open((Path() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_TRUE(held);
+  ASSERT_EQ(::flock(held.get(), LOCK_EX | LOCK_NB), 0);
+
+  const auto start = Clock::now();
+  EXPECT_EQ(registry_.CreateKey("Software\\Orvane"), RegistryFile::KeyCreation::Done);  // there already
+  EXPECT_EQ(registry_.CreateKey("Software\\New"), RegistryFile::KeyCreation::Busy);
+  EXPECT_EQ(registry_.Read(kSaverKey, "Speed").value, Text("4"));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200)) << "nothing above waits for the lock";
+  EXPECT_FALSE(registry_.SetString(kSaverKey, "Speed", "5"));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "a write waits a moment at most";
+  EXPECT_EQ(ReadBytes(Path()), kFreshFile);
+
+  ASSERT_EQ(::flock(held.get(), LOCK_UN), 0);
+  ASSERT_TRUE(registry_.SetString("Software\\New", "Speed", "5"));
+  EXPECT_TRUE(registry_.KeyExists("Software\\New"));
 }
 
 TEST_F(RegistryFileTest, AnEmptyFileIsAnEmptyRegistryAndKeepsItsMode) {
@@ -435,9 +617,11 @@ TEST_F(RegistryFileTest, RefusesWhatItCannotStore) {
       {"line break in the text", [](RegistryFile& r) { return r.SetString("K", "V", "a\r\n[HKEY_CURRENT_USER\\X]"); }},
       {"NUL in the text", [](RegistryFile& r) { return r.SetString("K", "V", "a\0b"s); }},
       {"line break in the name", [](RegistryFile& r) { return r.SetDword("K", "V\n", 1); }},
-      {"line break in the key", [](RegistryFile& r) { return r.CreateKey("K\n[X]"); }},
+      {"line break in the key",
+       [](RegistryFile& r) { return r.CreateKey("K\n[X]") != RegistryFile::KeyCreation::Failed; }},
       {"empty key component", [](RegistryFile& r) { return r.SetString("A\\\\B", "V", "x"); }},
-      {"leading separator", [](RegistryFile& r) { return r.CreateKey("\\A"); }},
+      {"leading separator",
+       [](RegistryFile& r) { return r.CreateKey("\\A") != RegistryFile::KeyCreation::Failed; }},
       {"trailing separator", [](RegistryFile& r) { return r.SetDword("A\\", "V", 1); }},
   };
   for (const Case& c : cases) {
@@ -448,7 +632,7 @@ TEST_F(RegistryFileTest, RefusesWhatItCannotStore) {
 
 TEST_F(RegistryFileTest, FailsWhenTheFileCannotBeWritten) {
   WriteBytes(dir_ / "config", "a file where the directory should be");
-  EXPECT_FALSE(registry_.CreateKey("K"));
+  EXPECT_EQ(registry_.CreateKey("K"), RegistryFile::KeyCreation::Failed);
   EXPECT_FALSE(registry_.SetString("K", "V", "x"));
   EXPECT_FALSE(registry_.SetDword("K", "V", 1));
   EXPECT_FALSE(registry_.KeyExists("K"));
@@ -458,7 +642,7 @@ TEST_F(RegistryFileTest, ConcurrentWritersLoseNothing) {
   constexpr int kValues = 100;
   const auto writer = [&](char who) {
     return [&, who] {
-      RegistryFile registry(Path());
+      RegistryFile registry(Path(), ConfigTree());
       for (int i = 0; i < kValues; ++i) {
         if (!registry.SetString(kSaverKey, who + std::to_string(i), std::to_string(i))) return 1;
       }
