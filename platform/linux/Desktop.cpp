@@ -205,7 +205,10 @@ platform::WindowHandle Desktop::GetForegroundWindow() {
   return static_cast<platform::WindowHandle>(session_.GrabbedWindow());
 }
 
-void Desktop::SetScreenSaverRunning(bool running) { session_.SetSaverRunning(running); }
+void Desktop::SetScreenSaverRunning(bool running) {
+  if (running) passwords_.LockStarting();
+  session_.SetSaverRunning(running);
+}
 
 int Desktop::ShowCursor(bool show) { return session_.ChangeCursorCounter(show ? 1 : -1); }
 

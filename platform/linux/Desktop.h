@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/linux/Passwords.h"
 #include "platform/linux/Session.h"
 #include "platform/linux/WindowSystem.h"
 
@@ -11,7 +12,8 @@ namespace linuxos {
 
 class Desktop final : public platform::DesktopService {
  public:
-  Desktop(Session& session, WindowSystem& windows) : session_(session), windows_(windows) {}
+  Desktop(Session& session, WindowSystem& windows, Passwords& passwords)
+      : session_(session), windows_(windows), passwords_(passwords) {}
 
   platform::WindowHandle FindWindowByCaption(const std::string& caption) override;
   void ShowWindow(platform::WindowHandle window, int command) override;
@@ -21,6 +23,7 @@ class Desktop final : public platform::DesktopService {
   void EnableWindow(platform::WindowHandle window, bool enable) override;
   void SetForegroundWindow(platform::WindowHandle window) override;
   platform::WindowHandle GetForegroundWindow() override;
+  // Turning it on starts a lock when the password is on (see Passwords::LockStarting).
   void SetScreenSaverRunning(bool running) override;
   int ShowCursor(bool show) override;
 
@@ -35,6 +38,7 @@ class Desktop final : public platform::DesktopService {
 
   Session& session_;
   WindowSystem& windows_;
+  Passwords& passwords_;
 };
 
 }  // namespace linuxos

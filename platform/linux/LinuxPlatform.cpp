@@ -26,9 +26,9 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
       arguments_(host_ ? std::vector<std::string>{"/s"} : std::move(arguments)),
       monitors_(session_),
       windows_(session_, procs_),
-      desktop_(session_, windows_),
-      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)),
-      passwords_(session_, registry_) {
+      passwords_(session_, registry_),
+      desktop_(session_, windows_, passwords_),
+      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
   if (host_) {
     session_.SetHost(*host_ ? *host_ : session_.Root());

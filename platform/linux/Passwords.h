@@ -1,8 +1,12 @@
 #pragma once
-// The screen-saver password: the user's setting in the registry file, checked and changed
-// through PAM with our own prompts.
+// The screen-saver password: the user's setting in the registry file, checked through PAM with
+// the program's own prompt over the locked saver, and changed through PAM in a dialog.
+
+#include <memory>
 
 #include "platform/Platform.h"
+#include "platform/linux/LockPrompt.h"
+#include "platform/linux/Pam.h"
 #include "platform/linux/Session.h"
 
 namespace linuxos {
@@ -14,12 +18,22 @@ class Passwords final : public platform::PasswordService {
   // A DWORD "ScreenSaveUsePassword" under "Control Panel\Desktop": non-zero asks for the
   // password. A value of any other type counts as on, so a lock is never dropped silently.
   bool PasswordRequired() override;
+  // Never nullopt: a lock whose check cannot run stays locked.
   std::optional<bool> VerifyPassword(platform::WindowHandle owner) override;
   bool ChangePassword(platform::WindowHandle owner) override;
 
+  // The full-screen saver is about to cover the screen. With the password on, everything the
+  // unlock needs is loaded now (PAM's modules, the prompt's window and fonts); a lock that PAM
+  // cannot serve does not start: the program says why and ends before anything is shown.
+  void LockStarting();
+
  private:
+  void PreparePrompt();
+
   Session& session_;
   platform::RegistryService& registry_;
+  std::unique_ptr<PamLock> pam_;
+  std::unique_ptr<LockPrompt> prompt_;
 };
 
 }  // namespace linuxos

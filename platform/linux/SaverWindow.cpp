@@ -303,27 +303,7 @@ bool SaverWindow::Reparent(platform::WindowHandle parent) {
 }
 
 bool SaverWindow::Grab(bool blankCursor) {
-  if (!mapped_) return false;
-  Display* x = session_.X();
-  const bool keyboard = XGrabKeyboard(x, handle_, False, GrabModeAsync, GrabModeAsync,
-                                      CurrentTime) == GrabSuccess;
-  const bool pointer =
-      keyboard && XGrabPointer(x, handle_, False,
-                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                               GrabModeAsync, GrabModeAsync, None,
-                               blankCursor ? session_.BlankCursor() : None,
-                               CurrentTime) == GrabSuccess;
-  if (pointer) return true;
-  Ungrab();
-  return false;
-}
-
-void SaverWindow::Ungrab() {
-  Display* x = session_.X();
-  XUngrabPointer(x, CurrentTime);
-  XUngrabKeyboard(x, CurrentTime);
-  // Before anyone grabs on another connection (a prompt of the toolkit's).
-  XSync(x, False);
+  return mapped_ && session_.GrabInput(handle_, blankCursor);
 }
 
 // ---- Input: every event becomes a message through the window's procedure chain ----

@@ -9,7 +9,6 @@
 
 #include "forms/Peer.h"
 #include "platform/Platform.h"
-#include "platform/linux/Pam.h"
 #include "platform/linux/Secret.h"
 
 namespace linuxos {
@@ -17,10 +16,9 @@ namespace linuxos {
 class Session;
 class WindowProcs;
 
-// The dialog through which PAM asks for passwords.
+// The dialog through which the password mode's PAM transaction asks for passwords.
 class Prompt {
  public:
-  enum class Placement { OverSaver, Dialog };
   virtual ~Prompt() = default;
   // Shows the question and waits for the answer; nullopt when the user cancels or leaves the
   // prompt alone for a minute.
@@ -37,13 +35,9 @@ class Toolkit {
   // The native side of a form with a border: a dialog window with the toolkit's widgets.
   virtual std::unique_ptr<forms::FormPeer> CreateDialog(forms::TForm& form, WindowProcs& procs) = 0;
   virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
-  // Over the running saver a prompt takes the saver's grab while it is up; as a dialog it is
-  // owned by another program's window when `owner` names one.
-  virtual std::unique_ptr<Prompt> CreatePrompt(Prompt::Placement placement,
-                                               const std::string& title,
+  // Owned by another program's window when `owner` names one.
+  virtual std::unique_ptr<Prompt> CreatePrompt(const std::string& title,
                                                platform::WindowHandle owner) = 0;
-  virtual PamOutcome Authenticate(const PamPrompts& prompts) = 0;
-  virtual PamOutcome ChangePassword(const PamPrompts& prompts) = 0;
 };
 
 // The module's entry point.

@@ -61,10 +61,9 @@ void GtkToolkit::MessageBox(const std::string& text, const std::string& caption)
   dialog.run();
 }
 
-std::unique_ptr<Prompt> GtkToolkit::CreatePrompt(Prompt::Placement placement,
-                                                 const std::string& title,
+std::unique_ptr<Prompt> GtkToolkit::CreatePrompt(const std::string& title,
                                                  platform::WindowHandle owner) {
-  return std::make_unique<PasswordPrompt>(*this, session_, placement, title, owner);
+  return std::make_unique<PasswordPrompt>(*this, title, owner);
 }
 
 GdkWindow* GtkToolkit::ForeignWindow(XWindow window) const {

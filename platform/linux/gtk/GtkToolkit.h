@@ -29,12 +29,8 @@ class GtkToolkit final : public Toolkit {
 
   std::unique_ptr<forms::FormPeer> CreateDialog(forms::TForm& form, WindowProcs& procs) override;
   void MessageBox(const std::string& text, const std::string& caption) override;
-  std::unique_ptr<Prompt> CreatePrompt(Prompt::Placement placement, const std::string& title,
+  std::unique_ptr<Prompt> CreatePrompt(const std::string& title,
                                        platform::WindowHandle owner) override;
-  PamOutcome Authenticate(const PamPrompts& prompts) override { return PamAuthenticate(prompts); }
-  PamOutcome ChangePassword(const PamPrompts& prompts) override {
-    return PamChangePassword(prompts);
-  }
 
   GdkDisplay* Display() const { return display_; }
   GdkCursor* BlankCursor() const { return blankCursor_; }
