@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/CommandLine.h"
 #include "platform/posix/HostedStart.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -18,6 +19,15 @@ LinuxPlatform::LocaleStart::LocaleStart() {
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_TIME, "");
 }
+
+namespace {
+// The saver and its preview show no dialog; every other mode does (the settings, the password
+// mode, a start without arguments).
+bool ShowsDialogs(const std::vector<std::string>& arguments) {
+  const std::string letter = host::ModeLetterOf(arguments.empty() ? "" : arguments.front());
+  return letter != "S" && letter != "P";
+}
+}  // namespace
 
 // A host's command line enters in front of the modes: inside the window it lends, the program
 // is the full-screen saver, and every other command line keeps its mode.
@@ -35,6 +45,13 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
     // A locker may tell its saver that its prompt closed; the slideshow simply goes on.
     std::signal(SIGUSR1, SIG_IGN);
   }
+  // Before anything is on screen: a mode whose dialogs cannot come up does not start.
+  std::string reason;
+  if (!host_ && ShowsDialogs(arguments_) && !session_.LoadGtk(reason)) {
+    std::fprintf(stderr, "tobble-screensaver: cannot load the dialogs' module: %s\n",
+                 reason.c_str());
+    std::exit(EXIT_FAILURE);
+  }
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -44,10 +61,10 @@ void LinuxPlatform::ShowException(const std::string& message) {
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "tobble-screensaver: %s\n", line.c_str());
-  // On a desktop nobody reads standard error, so the report shows in a dialog too; but not
-  // over the running saver, whose grab would keep anyone from answering it, nor inside a host,
-  // which owns the screen.
-  if (!session_.SaverRunning() && !session_.Host())
+  // On a desktop nobody reads standard error, so the report shows in a dialog too, in the
+  // modes that have dialogs; never over the saver, whose grab would keep anyone from answering
+  // it, nor inside a host, which owns the screen.
+  if (session_.GtkStarted() && !session_.SaverRunning() && !session_.Host())
     windows_.MessageBox(message, windows_.Title());
 }
 

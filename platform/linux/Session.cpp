@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/linux/Fonts.h"
 #include "platform/linux/Toolkit.h"
@@ -211,8 +212,14 @@ void Session::Listen(XWindow window, std::function<void(XEvent&)> handler) {
 
 void Session::Unlisten(XWindow window) { listeners_.erase(window); }
 
+bool Session::LoadGtk(std::string& reason) {
+  if (!toolkit_) toolkit_ = LoadToolkit(*this, reason);
+  return toolkit_ != nullptr;
+}
+
 Toolkit& Session::Gtk() {
-  if (!toolkit_) toolkit_ = LoadToolkit(*this);
+  // The saver and its lock show no dialog: nothing of theirs may wait for the toolkit.
+  if (!toolkit_) throw std::logic_error("the dialogs' toolkit is not loaded in this mode");
   return *toolkit_;
 }
 

@@ -98,7 +98,9 @@ class Session {
   void Listen(XWindow window, std::function<void(_XEvent&)> handler);
   void Unlisten(XWindow window);
 
-  // The toolkit, loaded and started on first use.
+  // The dialogs' toolkit, which only the modes that show dialogs load, at their start; false,
+  // with the reason, when it cannot be loaded.
+  bool LoadGtk(std::string& reason);
   Toolkit& Gtk();
   bool GtkStarted() const { return toolkit_ != nullptr; }
 

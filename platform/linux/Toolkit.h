@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs' toolkit (GTK 3 with gtkmm). It lives in a module of its own, loaded and started
-// the first time a dialog is needed: the bare saver never maps the toolkit's libraries. The
-// module also runs the PAM transactions, which only its prompts serve.
+// when a mode that shows dialogs starts: the saver, its preview and its lock never map the
+// toolkit's libraries.
 
 #include <memory>
 #include <optional>
@@ -40,12 +40,13 @@ class Toolkit {
                                                platform::WindowHandle owner) = 0;
 };
 
-// The module's entry point.
-using CreateToolkitFunction = Toolkit* (*)(Session& session);
+// The module's entry point: the started toolkit, or nullptr with the reason.
+using CreateToolkitFunction = Toolkit* (*)(Session& session, std::string& reason);
 inline constexpr const char* kCreateToolkitSymbol = "tobble_create_toolkit";
 
-// Loads the module from beside the program, or from ../lib/tobble-screensaver/ where it is
-// installed; ends the program with a message when it cannot.
-std::unique_ptr<Toolkit> LoadToolkit(Session& session);
+// Loads the module of this very build from beside the program, or from
+// ../lib/tobble-screensaver/ where it is installed, and starts it; nullptr, with each place
+// looked at and how it failed there, when it cannot.
+std::unique_ptr<Toolkit> LoadToolkit(Session& session, std::string& reason);
 
 }  // namespace linuxos

@@ -24,6 +24,9 @@ class GdkErrorTrap {
 
 class GtkToolkit final : public Toolkit {
  public:
+  // Starts GTK on its own connection to the display; false when it cannot.
+  static bool Start();
+  // After Start.
   explicit GtkToolkit(Session& session);
   ~GtkToolkit() override;
 

@@ -4,6 +4,7 @@ tests read back (windows, pixels, the cursor, files)."""
 import contextlib
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -289,6 +290,20 @@ def copy_binary(directory):
     module = BINARY.with_name(BINARY.name + "-gtk.so")
     shutil.copy2(module, directory / module.name)
     return target
+
+
+# The build identity the program and its dialogs' module both carry.
+BUILD_IDENTITY = re.compile(rb"tobble-screensaver build [^\0]+")
+
+
+def another_build(module_bytes):
+    """The module's bytes as another build of the same version would carry them: the last
+    character of its identity's hash changed."""
+    match = BUILD_IDENTITY.search(module_bytes)
+    assert match, "the module carries no build identity"
+    identity = match.group()
+    other = identity[:-1] + (b"0" if identity[-1:] != b"0" else b"1")
+    return module_bytes[:match.start()] + other + module_bytes[match.end():]
 
 
 # ---- Reading the saver's screen ----
