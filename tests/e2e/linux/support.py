@@ -416,6 +416,25 @@ def ask_to_close(xserver):
     return prompt
 
 
+def answer_prompt(xserver, password):
+    """Wakes the locked saver and answers its prompt."""
+    ask_to_close(xserver)
+    xserver.xdotool("type", "--delay", "10", password)
+    xserver.xdotool("key", "Return")
+
+
+def wrong_then_right_password(xserver, sentinel, saver):
+    """A wrong password keeps the lock up; the right one ends it. The sentinel held throughout."""
+    answer_prompt(xserver, "wr0ng")
+    xserver.wait_until_gone(PROMPT_CAPTION)
+    assert saver.alive(), saver.output()
+    ask_to_close(xserver)
+    xserver.xdotool("type", "--delay", "10", PASSWORD)
+    sentinel.assert_held()
+    xserver.xdotool("key", "Return")
+    assert saver.wait_exit(timeout=10) == 0, saver.output()
+
+
 def on_top(xserver):
     """The name of the topmost window."""
     return xserver.top_level_windows()[0][1]

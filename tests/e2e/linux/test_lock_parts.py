@@ -8,8 +8,9 @@ import os
 import pytest
 from Xlib import X, display as xdisplay
 
-from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, another_build,
-                     ask_to_close, copy_binary, registry_text, write_registry)
+from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PROMPT_CAPTION, another_build,
+                     answer_prompt, copy_binary, registry_text, wrong_then_right_password,
+                     write_registry)
 
 pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
 
@@ -42,12 +43,6 @@ TAMPERING = {
 }
 
 
-def answer(xserver, password):
-    ask_to_close(xserver)
-    xserver.xdotool("type", "--delay", "10", password)
-    xserver.xdotool("key", "Return")
-
-
 @pytest.mark.parametrize("after_a_prompt", [False, True], ids=["before the first key",
                                                                 "after a prompt"])
 @pytest.mark.parametrize("tampering", TAMPERING)
@@ -59,17 +54,10 @@ def test_the_lock_holds_whatever_happens_to_the_module(xserver, sentinel, launch
     xserver.wait_for_window(FORM_CAPTION)
     sentinel.arm()
     if after_a_prompt:
-        answer(xserver, "wr0ng")
+        answer_prompt(xserver, "wr0ng")
         xserver.wait_until_gone(PROMPT_CAPTION)
     TAMPERING[tampering](tmp_path / MODULE)
-    answer(xserver, "wr0ng")
-    xserver.wait_until_gone(PROMPT_CAPTION)
-    assert saver.alive(), saver.output()
-    ask_to_close(xserver)
-    xserver.xdotool("type", "--delay", "10", PASSWORD)
-    sentinel.assert_held()
-    xserver.xdotool("key", "Return")
-    assert saver.wait_exit(timeout=10) == 0, saver.output()
+    wrong_then_right_password(xserver, sentinel, saver)
 
 
 class MapWatch:
