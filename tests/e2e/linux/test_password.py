@@ -107,12 +107,13 @@ def test_keys_typed_before_the_prompt_shows_are_its_answer(xserver, sentinel, la
     passdb.write_text(f"{getpass.getuser()}:{password}:tobble-screensaver\n", encoding="utf-8")
     saver = start_locked_saver(xserver, launch, home, pam)
     sentinel.arm()
+    # The keys stay bound until the program has read them all.
     with keys_for(xserver, password):
         xserver.xdotool("type", "--delay", "0", "x" + password)
         xserver.wait_for_window(PROMPT_CAPTION)
-    sentinel.assert_held(at_least_shots=1)  # the burst is over in a moment
-    xserver.xdotool("key", "Return")
-    assert saver.wait_exit(timeout=10) == 0
+        sentinel.assert_held(at_least_shots=1)  # the burst is over in a moment
+        xserver.xdotool("key", "Return")
+        assert saver.wait_exit(timeout=10) == 0
 
 
 @pytest.mark.parametrize("attack", ["windowunmap", "windowclose", "close box"])
