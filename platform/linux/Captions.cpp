@@ -61,16 +61,21 @@ const Captions::Measure& Captions::Of(const forms::TLabel& label) {
   entry.text = label.Caption();
   entry.font = label.Font();
   entry.utf8 = DisplayText(entry.text);
+  entry.measure = Text(entry.font, entry.utf8);
+  return entry.measure;
+}
+
+Captions::Measure Captions::Text(const forms::TFont& font, const std::string& utf8) {
   cairo_t* cr = Measuring();
-  UseFont(cr, entry.font);
-  cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
+  UseFont(cr, font);
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr, &extents);
   cairo_text_extents_t text;
-  cairo_text_extents(cr, entry.utf8.c_str(), &text);
-  Measure& m = entry.measure;
-  m.baseline = std::round(font.ascent);
+  cairo_text_extents(cr, utf8.c_str(), &text);
+  Measure m;
+  m.baseline = std::round(extents.ascent);
   m.width = static_cast<int>(std::lround(text.x_advance));
-  m.height = std::max(static_cast<int>(std::ceil(font.ascent + font.descent)), 1);
+  m.height = std::max(static_cast<int>(std::ceil(extents.ascent + extents.descent)), 1);
   // Ink may stand out of the room a caption takes (a glyph's overhang).
   const double x1 = std::min(0.0, text.x_bearing), y1 = std::min(0.0, m.baseline + text.y_bearing);
   const double x2 = std::max<double>(m.width, text.x_bearing + text.width);
@@ -79,6 +84,15 @@ const Captions::Measure& Captions::Of(const forms::TLabel& label) {
                          static_cast<int>(std::ceil(x2) - std::floor(x1)),
                          static_cast<int>(std::ceil(y2) - std::floor(y1))};
   return m;
+}
+
+void Captions::DrawText(cairo_t* cr, const forms::TFont& font, const std::string& utf8,
+                        double left, double top) {
+  UseFont(cr, font);
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr, &extents);
+  cairo_move_to(cr, left, top + std::round(extents.ascent));
+  cairo_show_text(cr, utf8.c_str());
 }
 
 void Captions::Draw(cairo_t* cr, const forms::TLabel& label, double left, double top) {

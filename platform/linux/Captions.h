@@ -32,6 +32,10 @@ class Captions {
   void Draw(cairo_t* cr, const forms::TLabel& label, double left, double top);
   // Finds the font's face and loads it (the first one reads the font configuration).
   void Load(const forms::TFont& font);
+  // Any UTF-8 line in a font, measured and drawn as a caption is (the lock's prompt).
+  Measure Text(const forms::TFont& font, const std::string& utf8);
+  void DrawText(cairo_t* cr, const forms::TFont& font, const std::string& utf8, double left,
+                double top);
 
  private:
   struct Entry {

@@ -206,8 +206,8 @@ platform::WindowHandle Desktop::GetForegroundWindow() {
 }
 
 void Desktop::SetScreenSaverRunning(bool running) {
+  if (running) passwords_.LockStarting();
   session_.SetSaverRunning(running);
-  if (running && lockStarting) lockStarting();
 }
 
 int Desktop::ShowCursor(bool show) { return session_.ChangeCursorCounter(show ? 1 : -1); }

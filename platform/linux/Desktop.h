@@ -1,10 +1,10 @@
 #pragma once
 // Other programs' windows and the shared desktop state, through Xlib and GDK.
 
-#include <functional>
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/linux/Passwords.h"
 #include "platform/linux/Session.h"
 #include "platform/linux/WindowSystem.h"
 
@@ -12,7 +12,8 @@ namespace linuxos {
 
 class Desktop final : public platform::DesktopService {
  public:
-  Desktop(Session& session, WindowSystem& windows) : session_(session), windows_(windows) {}
+  Desktop(Session& session, WindowSystem& windows, Passwords& passwords)
+      : session_(session), windows_(windows), passwords_(passwords) {}
 
   platform::WindowHandle FindWindowByCaption(const std::string& caption) override;
   void ShowWindow(platform::WindowHandle window, int command) override;
@@ -22,11 +23,9 @@ class Desktop final : public platform::DesktopService {
   void EnableWindow(platform::WindowHandle window, bool enable) override;
   void SetForegroundWindow(platform::WindowHandle window) override;
   platform::WindowHandle GetForegroundWindow() override;
+  // Turning it on starts a lock when the password is on (see Passwords::LockStarting).
   void SetScreenSaverRunning(bool running) override;
   int ShowCursor(bool show) override;
-
-  // Runs as the full-screen saver turns the screen-saver-running flag on.
-  std::function<void()> lockStarting;
 
   // Whether the X server knows a window of that number.
   bool WindowExists(platform::WindowHandle window) const;
@@ -39,6 +38,7 @@ class Desktop final : public platform::DesktopService {
 
   Session& session_;
   WindowSystem& windows_;
+  Passwords& passwords_;
 };
 
 }  // namespace linuxos

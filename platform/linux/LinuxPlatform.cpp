@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/CommandLine.h"
 #include "platform/linux/Log.h"
 #include "platform/posix/HostedStart.h"
 
@@ -20,6 +21,15 @@ LinuxPlatform::LocaleStart::LocaleStart() {
   std::setlocale(LC_TIME, "");
 }
 
+namespace {
+// The saver and its preview show no dialog; every other mode does (the settings, the password
+// mode, a start without arguments).
+bool ShowsDialogs(const std::vector<std::string>& arguments) {
+  const std::string letter = host::ModeLetterOf(arguments.empty() ? "" : arguments.front());
+  return letter != "S" && letter != "P";
+}
+}  // namespace
+
 // A host's command line enters in front of the modes: inside the window it lends, the program
 // is the full-screen saver, and every other command line keeps its mode.
 LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
@@ -27,16 +37,22 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
       arguments_(host_ ? std::vector<std::string>{"/s"} : std::move(arguments)),
       monitors_(session_),
       windows_(session_, procs_),
-      desktop_(session_, windows_),
-      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)),
-      passwords_(session_, registry_) {
+      passwords_(session_, registry_),
+      desktop_(session_, windows_, passwords_),
+      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
-  desktop_.lockStarting = [this] { passwords_.LockStarting(); };
   session_.passwordOn = [this] { return passwords_.PasswordRequired(); };
   if (host_) {
     session_.SetHost(*host_ ? *host_ : session_.Root());
     // A locker may tell its saver that its prompt closed; the slideshow simply goes on.
     std::signal(SIGUSR1, SIG_IGN);
+  }
+  // Before anything is on screen: a mode whose dialogs cannot come up does not start.
+  std::string reason;
+  if (!host_ && ShowsDialogs(arguments_) && !session_.LoadGtk(reason)) {
+    std::fprintf(stderr, "tobble-screensaver: cannot load the dialogs' module: %s\n",
+                 reason.c_str());
+    std::exit(EXIT_FAILURE);
   }
 }
 
@@ -50,9 +66,9 @@ void LinuxPlatform::ShowException(const std::string& message) {
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "tobble-screensaver: %s\n", line.c_str());
-  // On a desktop nobody reads standard error, so the report shows in a dialog too; but not
-  // inside a host, which owns the screen.
-  if (!session_.Host()) windows_.MessageBox(message, windows_.Title());
+  // On a desktop nobody reads standard error, so the report shows in a dialog too, in the
+  // modes that have dialogs; never inside a host, which owns the screen.
+  if (session_.GtkStarted() && !session_.Host()) windows_.MessageBox(message, windows_.Title());
 }
 
 }  // namespace linuxos

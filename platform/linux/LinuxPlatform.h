@@ -58,14 +58,14 @@ class LinuxPlatform final : public platform::Platform {
   linuxos::Monitors monitors_;
   linuxos::WindowProcs procs_;
   linuxos::WindowSystem windows_;
+  linuxos::Registry registry_;
+  linuxos::Passwords passwords_;
   linuxos::Desktop desktop_;
   linuxos::Guard guard_;
-  linuxos::Registry registry_;
   linuxos::Profiles profiles_;
   linuxos::Files files_;
   linuxos::Security security_;
   linuxos::Shell shell_;
-  linuxos::Passwords passwords_;
   linuxos::Clock clock_;
 };
 

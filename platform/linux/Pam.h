@@ -1,15 +1,23 @@
 #pragma once
-// PAM transactions for the current user on the program's own service, "tobble-screensaver"
-// (installed as /etc/pam.d/tobble-screensaver). They run in the dialogs' module, as only its
-// prompts need them (the program reaches them through the Toolkit): the bare saver maps no PAM.
+// PAM for the current user on the program's own service, "tobble-screensaver" (installed as
+// /etc/pam.d/tobble-screensaver). A lock starts its transaction before the screen is covered,
+// so PAM's modules are in memory before anyone can type; the password mode runs one
+// transaction of its own.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/linux/Secret.h"
 
+struct pam_handle;
+
 namespace linuxos {
+
+// PAM takes answers shorter than its response size (PAM_MAX_RESP_SIZE); more would be cut or
+// refused there.
+inline constexpr std::size_t kMostPamAnswerBytes = 511;
 
 // How a transaction talks to the user.
 struct PamPrompts {
@@ -25,11 +33,31 @@ struct PamOutcome {
   std::string error;       // PAM's text for a failure
 };
 
-// The program's own.
 std::string CurrentUserName();
-// The module's: checks the user's password (and that the account may be used now).
-PamOutcome PamAuthenticate(const PamPrompts& prompts);
-// Changes the user's password.
+
+// The lock's transaction.
+class PamLock {
+ public:
+  PamLock() = default;
+  ~PamLock();
+  PamLock(const PamLock&) = delete;
+  PamLock& operator=(const PamLock&) = delete;
+
+  // Starts the transaction (which loads the service's modules); false, with the reason, when
+  // PAM cannot be set up for this service and user.
+  bool Start(std::string& reason);
+  // Checks the user's password and that the account may be used now. A failed attempt ends
+  // the transaction and starts a fresh one for the next, as PAM wants.
+  PamOutcome Authenticate(const PamPrompts& prompts);
+
+ private:
+  void End(int status);
+
+  pam_handle* handle_ = nullptr;
+  const PamPrompts* prompts_ = nullptr;  // the attempt's, while it runs
+};
+
+// Changes the user's password in a transaction of its own.
 PamOutcome PamChangePassword(const PamPrompts& prompts);
 
 }  // namespace linuxos

@@ -1,21 +1,19 @@
 #include "platform/linux/Passwords.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include <cstdlib>
 
-#include "platform/linux/Pam.h"
+#include "platform/linux/Log.h"
 #include "platform/linux/Toolkit.h"
 
 namespace linuxos {
 
 namespace {
 constexpr const char* kTitle = "Tobble screen saver password";
-}  // namespace
 
-std::string CurrentUserName() {
-  const passwd* entry = getpwuid(getuid());
-  return entry && entry->pw_name ? entry->pw_name : "";
+std::string UnlockQuestion() {
+  return "Enter the password of " + CurrentUserName() + " to close the screen saver.";
 }
+}  // namespace
 
 platform::PasswordSetting Passwords::ReadSetting() const {
   const posixfs::Lookup found = registry_.Read("Control Panel\\Desktop", "ScreenSaveUsePassword");
@@ -29,39 +27,63 @@ platform::PasswordSetting Passwords::ReadSetting() const {
   return platform::PasswordSetting::On;
 }
 
-void Passwords::LockStarting() {
-  if (!session_.Host()) latch_.Start(ReadSetting());
-}
-
 bool Passwords::PasswordRequired() {
   // A host that lends us a window locks the screen itself, if at all.
   if (session_.Host()) return false;
   return latch_.Required(ReadSetting());
 }
 
+void Passwords::LockStarting() {
+  if (session_.Host()) return;
+  latch_.Start(ReadSetting());
+  if (!PasswordRequired()) return;
+  pam_ = std::make_unique<PamLock>();
+  std::string reason;
+  if (!pam_->Start(reason)) {
+    LogError("the screen cannot be locked: " + reason);
+    std::exit(EXIT_FAILURE);
+  }
+  PreparePrompt();
+}
+
+void Passwords::PreparePrompt() {
+  if (prompt_) return;
+  prompt_ = std::make_unique<LockPrompt>(session_, kTitle);
+  prompt_->Prepare(UnlockQuestion());
+}
+
 std::optional<bool> Passwords::VerifyPassword(platform::WindowHandle) {
-  std::unique_ptr<Prompt> prompt = session_.Gtk().CreatePrompt(Prompt::Placement::OverSaver, kTitle, 0);
-  // The user answers before PAM starts, so a slow PAM stack never keeps the prompt waiting;
+  // A lock that started some other way gets its parts now.
+  if (!pam_) pam_ = std::make_unique<PamLock>();
+  PreparePrompt();
+  LockPrompt& prompt = *prompt_;
+  struct Closing {
+    LockPrompt& prompt;
+    ~Closing() { prompt.Close(); }
+  } closing{prompt};
+  prompt.Open();
+  // The user answers before PAM is asked, so a slow PAM stack never keeps the prompt waiting;
   // PAM's own question is answered with what was typed.
-  std::optional<Secret> password =
-      prompt->Ask("Enter the password of " + CurrentUserName() + " to close the screen saver.", true);
+  std::optional<Secret> password = prompt.Ask(UnlockQuestion());
   if (!password) return false;
   bool answered = false;
   PamPrompts prompts;
   prompts.ask = [&](const std::string& question, bool hidden) -> std::optional<Secret> {
     if (!hidden) return Secret(CurrentUserName().c_str());
-    if (answered) return prompt->Ask(question, true);
+    if (answered) return prompt.Ask(question);
     answered = true;
     return Secret(password->c_str());
   };
-  prompts.tell = [&](const std::string& text) { prompt->Tell(text); };
+  prompts.tell = [&](const std::string& text) { prompt.Tell(text); };
+  const PamOutcome outcome = pam_->Authenticate(prompts);
   // A PAM stack that cannot even start refuses too: a lock never opens on an internal error.
-  return session_.Gtk().Authenticate(prompts).succeeded;
+  if (!outcome.started) LogError("the password cannot be checked: " + outcome.error);
+  return outcome.succeeded;
 }
 
 bool Passwords::ChangePassword(platform::WindowHandle owner) {
-  std::unique_ptr<Prompt> prompt = session_.Gtk().CreatePrompt(
-      Prompt::Placement::Dialog, "Change the screen saver password", owner);
+  std::unique_ptr<Prompt> prompt =
+      session_.Gtk().CreatePrompt("Change the screen saver password", owner);
   bool cancelled = false;
   PamPrompts prompts;
   prompts.ask = [&](const std::string& question, bool hidden) {
@@ -70,7 +92,7 @@ bool Passwords::ChangePassword(platform::WindowHandle owner) {
     return answer;
   };
   prompts.tell = [&](const std::string& text) { prompt->Tell(text); };
-  const PamOutcome outcome = session_.Gtk().ChangePassword(prompts);
+  const PamOutcome outcome = PamChangePassword(prompts);
   if (!outcome.started) return false;
   if (!cancelled)
     prompt->Conclude(outcome.succeeded ? "The password of " + CurrentUserName() + " was changed."

@@ -1,9 +1,13 @@
 #pragma once
-// The screen-saver password: the user's setting in the registry file, checked and changed
-// through PAM with our own prompts.
+// The screen-saver password: the user's setting in the registry file, checked through PAM with
+// the program's own prompt over the locked saver, and changed through PAM in a dialog.
+
+#include <memory>
 
 #include "platform/PasswordLatch.h"
 #include "platform/Platform.h"
+#include "platform/linux/LockPrompt.h"
+#include "platform/linux/Pam.h"
 #include "platform/linux/Registry.h"
 #include "platform/linux/Session.h"
 
@@ -12,21 +16,29 @@ namespace linuxos {
 class Passwords final : public platform::PasswordService {
  public:
   Passwords(Session& session, Registry& registry) : session_(session), registry_(registry) {}
-  // The full-screen saver takes the screen: the password decision is made now (see
-  // PasswordLatch). Inside a host nothing is decided: the host owns the lock.
-  void LockStarting();
   // A DWORD "ScreenSaveUsePassword" under "Control Panel\Desktop": non-zero asks for the
   // password. A value of any other type counts as on, so a lock is never dropped silently.
   bool PasswordRequired() override;
+  // Never nullopt: a lock whose check cannot run stays locked.
   std::optional<bool> VerifyPassword(platform::WindowHandle owner) override;
   bool ChangePassword(platform::WindowHandle owner) override;
 
+  // The full-screen saver is about to cover the screen. The password decision is made now (see
+  // PasswordLatch); inside a host nothing is decided, the host owns the lock. With the password
+  // on, everything the unlock needs is loaded now (PAM's modules, the prompt's window and fonts);
+  // a lock that PAM cannot serve does not start: the program says why and ends before anything
+  // is shown.
+  void LockStarting();
+
  private:
   platform::PasswordSetting ReadSetting() const;
+  void PreparePrompt();
 
   Session& session_;
   Registry& registry_;
   platform::PasswordLatch latch_;
+  std::unique_ptr<PamLock> pam_;
+  std::unique_ptr<LockPrompt> prompt_;
 };
 
 }  // namespace linuxos

@@ -354,19 +354,10 @@ bool SaverWindow::Reparent(platform::WindowHandle parent) {
 
 bool SaverWindow::Grab(bool blankCursor) {
   if (!mapped_) return false;
-  Display* x = session_.X();
-  const bool keyboard = XGrabKeyboard(x, handle_, False, GrabModeAsync, GrabModeAsync,
-                                      CurrentTime) == GrabSuccess;
-  const bool pointer =
-      keyboard && XGrabPointer(x, handle_, False,
-                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                               GrabModeAsync, GrabModeAsync, None,
-                               blankCursor ? session_.BlankCursor() : None,
-                               CurrentTime) == GrabSuccess;
-  ShowHeld(pointer, keyboard ? kPointerTaken : kKeyboardTaken);
-  if (pointer) return true;
-  Ungrab();
-  return false;
+  const GrabOutcome outcome = session_.GrabInput(handle_, blankCursor);
+  ShowHeld(outcome == GrabOutcome::Held,
+           outcome == GrabOutcome::PointerTaken ? kPointerTaken : kKeyboardTaken);
+  return outcome == GrabOutcome::Held;
 }
 
 void SaverWindow::ShowHeld(bool held, const char* notice) {
@@ -395,14 +386,6 @@ void SaverWindow::PaintNotice(cairo_t* cr) {
                 (height - extents.height) / 2 - extents.y_bearing);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_show_text(cr, notice_);
-}
-
-void SaverWindow::Ungrab() {
-  Display* x = session_.X();
-  XUngrabPointer(x, CurrentTime);
-  XUngrabKeyboard(x, CurrentTime);
-  // Before anyone grabs on another connection (a prompt of the toolkit's).
-  XSync(x, False);
 }
 
 // ---- Input: every event becomes a message through the window's procedure chain ----

@@ -44,7 +44,6 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
 
   // GrabHolder
   bool Grab(bool blankCursor) override;
-  void Ungrab() override;
   XWindow GrabWindow() const override { return handle_; }
 
  private:

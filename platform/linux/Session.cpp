@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/linux/Fonts.h"
 #include "platform/linux/Log.h"
@@ -150,6 +151,9 @@ Session::Session() {
   x->poll.events = G_IO_IN | G_IO_HUP | G_IO_ERR;
   g_source_add_poll(source_, &x->poll);
   g_source_set_callback(source_, &Session::Dispatch, this, nullptr);
+  // The lock's prompt waits in a loop of its own inside the handling of the key that asked for
+  // it, and reads its keys from this connection: the source must run again inside itself.
+  g_source_set_can_recurse(source_, TRUE);
   g_source_attach(source_, nullptr);
 }
 
@@ -169,8 +173,27 @@ gboolean Session::Dispatch(gpointer self) {
   while (XPending(x)) {
     XEvent event;
     XNextEvent(x, &event);
+    // Another client changed the keyboard's layout (a typing tool binds the characters it needs
+    // to spare keys): keys are read with the new one from here on.
+    if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
     auto it = session->listeners_.find(event.xany.window);
     if (it == session->listeners_.end()) continue;
+    if (session->keySink_) {
+      switch (event.type) {
+        case KeyPress: {
+          auto sink = session->keySink_;
+          sink(event);
+          continue;
+        }
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+          continue;
+        default:
+          break;
+      }
+    }
     // A copy: the handler may end its own window.
     auto handler = it->second;
     handler(event);
@@ -199,15 +222,21 @@ void Session::Listen(XWindow window, std::function<void(XEvent&)> handler) {
 
 void Session::Unlisten(XWindow window) { listeners_.erase(window); }
 
+bool Session::LoadGtk(std::string& reason) {
+  if (toolkit_) return true;
+  toolkit_ = LoadToolkit(*this, reason);
+  if (!toolkit_) return false;
+  // The toolkit puts in handlers of its own, for every connection: ours come back, so that our
+  // errors keep our rules and a lost display is said where the user looks.
+  toolkitErrors = XSetErrorHandler(innermostTrap ? &TrapHandler : &BaseHandler);
+  if (toolkitErrors == &BaseHandler || toolkitErrors == &TrapHandler) toolkitErrors = nullptr;
+  XSetIOErrorHandler(&LostHandler);
+  return true;
+}
+
 Toolkit& Session::Gtk() {
-  if (!toolkit_) {
-    toolkit_ = LoadToolkit(*this);
-    // The toolkit puts in handlers of its own, for every connection: ours come back, so that our
-    // errors keep our rules and a lost display is said where the user looks.
-    toolkitErrors = XSetErrorHandler(innermostTrap ? &TrapHandler : &BaseHandler);
-    if (toolkitErrors == &BaseHandler || toolkitErrors == &TrapHandler) toolkitErrors = nullptr;
-    XSetIOErrorHandler(&LostHandler);
-  }
+  // The saver and its lock show no dialog: nothing of theirs may wait for the toolkit.
+  if (!toolkit_) throw std::logic_error("the dialogs' toolkit is not loaded in this mode");
   return *toolkit_;
 }
 
@@ -271,7 +300,7 @@ void Session::PushPrompt(GrabHolder* prompt) {
 
 void Session::PopPrompt(GrabHolder* prompt) {
   std::erase(prompts_, prompt);
-  if (grabbed_ == prompt) Ungrab();
+  if (grabbed_ == prompt && !GrabTarget()) Ungrab();
   UpdateGrab();
   if (prompts_.empty())
     for (const auto& [window, raise] : onTop_) raise();
@@ -308,8 +337,12 @@ void Session::UpdateGrab() {
   GrabHolder* target = GrabTarget();
   const bool blank = CursorHidden() && prompts_.empty();
   if (target == grabbed_ && blank == grabbedBlank_) return;
-  Ungrab();
-  if (!target) return;
+  if (!target) {
+    Ungrab();
+    return;
+  }
+  // Every holder grabs on this connection: the grab moves to the target as it succeeds, and
+  // stays where it was until then.
   if (target->Grab(blank)) {
     grabbed_ = target;
     grabbedBlank_ = blank;
@@ -318,9 +351,32 @@ void Session::UpdateGrab() {
   }
 }
 
+GrabOutcome Session::GrabInput(XWindow window, bool blankCursor) {
+  const bool keyboard = XGrabKeyboard(x_, window, False, GrabModeAsync, GrabModeAsync,
+                                      CurrentTime) == GrabSuccess;
+  const bool pointer =
+      keyboard && XGrabPointer(x_, window, False,
+                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                               GrabModeAsync, GrabModeAsync, None,
+                               blankCursor ? BlankCursor() : None, CurrentTime) == GrabSuccess;
+  if (pointer) return GrabOutcome::Held;
+  // Only where nothing of ours held them before: a grab that failed to move leaves the
+  // keyboard with the holder it had.
+  if (!grabbed_) ReleaseInput();
+  return keyboard ? GrabOutcome::PointerTaken : GrabOutcome::KeyboardTaken;
+}
+
+void Session::ReleaseInput() {
+  XUngrabPointer(x_, CurrentTime);
+  XUngrabKeyboard(x_, CurrentTime);
+  XFlush(x_);
+}
+
+void Session::RouteKeysTo(std::function<void(XEvent&)> sink) { keySink_ = std::move(sink); }
+
 void Session::Ungrab() {
   if (!grabbed_) return;
-  grabbed_->Ungrab();
+  ReleaseInput();
   grabbed_ = nullptr;
   grabbedBlank_ = false;
 }

@@ -53,13 +53,15 @@ struct WindowStyles {
   bool enabled = true;
 };
 
+// What a grab found: both ours, or the device another client holds.
+enum class GrabOutcome { Held, KeyboardTaken, PointerTaken };
+
 // Whatever can hold the keyboard and the pointer: the saver window, a prompt shown over it.
 class GrabHolder {
  public:
   virtual ~GrabHolder() = default;
   // False while another client holds them or the window is not on screen yet.
   virtual bool Grab(bool blankCursor) = 0;
-  virtual void Ungrab() = 0;
   virtual XWindow GrabWindow() const = 0;
 };
 
@@ -99,7 +101,9 @@ class Session {
   void Listen(XWindow window, std::function<void(_XEvent&)> handler);
   void Unlisten(XWindow window);
 
-  // The toolkit, loaded and started on first use.
+  // The dialogs' toolkit, which only the modes that show dialogs load, at their start; false,
+  // with the reason, when it cannot be loaded.
+  bool LoadGtk(std::string& reason);
   Toolkit& Gtk();
   bool GtkStarted() const { return toolkit_ != nullptr; }
 
@@ -125,6 +129,14 @@ class Session {
   void PushPrompt(GrabHolder* prompt);
   void PopPrompt(GrabHolder* prompt);
   bool PromptUp() const { return !prompts_.empty(); }
+  // Grabs the keyboard and the pointer for one of our windows. A grab our connection already
+  // holds moves to the new window at once: no key slips out to another client in between.
+  GrabOutcome GrabInput(XWindow window, bool blankCursor);
+  // While a prompt is asked for, every key press on any of our windows goes to `sink`, in the
+  // order typed (also those that reached the saver before the prompt was on screen), and the
+  // pointer's input to our windows is dropped.
+  void RouteKeysTo(std::function<void(_XEvent&)> sink);
+  void StopRoutingKeys() { keySink_ = nullptr; }
   // Our windows that stay over everything but our own prompts (the saver's form, the monitors'
   // covers) raise themselves when something covers them while no prompt is up; `raise` runs
   // when the last prompt has closed, for whatever was mapped over them while it was up.
@@ -182,6 +194,7 @@ class Session {
   static gboolean Dispatch(gpointer self);
   GrabHolder* GrabTarget() const;
   void Ungrab();
+  void ReleaseInput();
   void RetryGrabSoon();
   void RefreshCursors();
 
@@ -190,6 +203,7 @@ class Session {
   GSource* source_ = nullptr;
   std::map<XWindow, std::function<void(_XEvent&)>> listeners_;
   std::map<XWindow, std::function<void()>> onTop_;
+  std::function<void(_XEvent&)> keySink_;
   std::unique_ptr<Toolkit> toolkit_;
   std::map<platform::WindowHandle, OwnWindow*> windows_;
   std::map<platform::WindowHandle, WindowStyles> styles_;

@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs' toolkit (GTK 3 with gtkmm). It lives in a module of its own, loaded and started
-// the first time a dialog is needed: the bare saver never maps the toolkit's libraries. The
-// module also runs the PAM transactions, which only its prompts serve.
+// when a mode that shows dialogs starts: the saver, its preview and its lock never map the
+// toolkit's libraries.
 
 #include <memory>
 #include <optional>
@@ -9,7 +9,6 @@
 
 #include "forms/Peer.h"
 #include "platform/Platform.h"
-#include "platform/linux/Pam.h"
 #include "platform/linux/Secret.h"
 
 namespace linuxos {
@@ -17,10 +16,9 @@ namespace linuxos {
 class Session;
 class WindowProcs;
 
-// The dialog through which PAM asks for passwords.
+// The dialog through which the password mode's PAM transaction asks for passwords.
 class Prompt {
  public:
-  enum class Placement { OverSaver, Dialog };
   virtual ~Prompt() = default;
   // Shows the question and waits for the answer; nullopt when the user cancels or leaves the
   // prompt alone for a minute.
@@ -37,21 +35,18 @@ class Toolkit {
   // The native side of a form with a border: a dialog window with the toolkit's widgets.
   virtual std::unique_ptr<forms::FormPeer> CreateDialog(forms::TForm& form, WindowProcs& procs) = 0;
   virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
-  // Over the running saver a prompt takes the saver's grab while it is up; as a dialog it is
-  // owned by another program's window when `owner` names one.
-  virtual std::unique_ptr<Prompt> CreatePrompt(Prompt::Placement placement,
-                                               const std::string& title,
+  // Owned by another program's window when `owner` names one.
+  virtual std::unique_ptr<Prompt> CreatePrompt(const std::string& title,
                                                platform::WindowHandle owner) = 0;
-  virtual PamOutcome Authenticate(const PamPrompts& prompts) = 0;
-  virtual PamOutcome ChangePassword(const PamPrompts& prompts) = 0;
 };
 
-// The module's entry point.
-using CreateToolkitFunction = Toolkit* (*)(Session& session);
+// The module's entry point: the started toolkit, or nullptr with the reason.
+using CreateToolkitFunction = Toolkit* (*)(Session& session, std::string& reason);
 inline constexpr const char* kCreateToolkitSymbol = "tobble_create_toolkit";
 
-// Loads the module from beside the program, or from ../lib/tobble-screensaver/ where it is
-// installed; ends the program with a message when it cannot.
-std::unique_ptr<Toolkit> LoadToolkit(Session& session);
+// Loads the module of this very build from beside the program, or from
+// ../lib/tobble-screensaver/ where it is installed, and starts it; nullptr, with each place
+// looked at and how it failed there, when it cannot.
+std::unique_ptr<Toolkit> LoadToolkit(Session& session, std::string& reason);
 
 }  // namespace linuxos

@@ -1,8 +1,8 @@
 #include "platform/linux/gtk/GtkToolkit.h"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/linux/BuildIdentity.h"
 #include "platform/linux/Fonts.h"
 #include "platform/linux/gtk/FormWindow.h"
 #include "platform/linux/gtk/PasswordPrompt.h"
@@ -25,7 +25,7 @@ int GdkErrorTrap::Pop() {
   return gdk_x11_display_error_trap_pop(display_);
 }
 
-GtkToolkit::GtkToolkit(Session& session) : session_(session) {
+bool GtkToolkit::Start() {
   // On X11 only: the preview is embedded by X window number, and the saver grabs through X.
   gdk_set_allowed_backends("x11");
   // The program set the locale it wants when it started.
@@ -37,11 +37,12 @@ GtkToolkit::GtkToolkit(Session& session) : session_(session) {
   if (!glChosen) setenv("GDK_GL", "disable", 1);
   const bool started = gtk_init_check(nullptr, nullptr);
   if (!glChosen) unsetenv("GDK_GL");
-  if (!started) {
-    std::fprintf(stderr, "tobble-screensaver: GTK cannot open the X display\n");
-    std::exit(1);
-  }
+  if (!started) return false;
   Gtk::Main::init_gtkmm_internals();
+  return true;
+}
+
+GtkToolkit::GtkToolkit(Session& session) : session_(session) {
   display_ = gdk_display_get_default();
   // The forms are laid out in device pixels.
   gdk_x11_display_set_window_scale(display_, 1);
@@ -61,10 +62,9 @@ void GtkToolkit::MessageBox(const std::string& text, const std::string& caption)
   dialog.run();
 }
 
-std::unique_ptr<Prompt> GtkToolkit::CreatePrompt(Prompt::Placement placement,
-                                                 const std::string& title,
+std::unique_ptr<Prompt> GtkToolkit::CreatePrompt(const std::string& title,
                                                  platform::WindowHandle owner) {
-  return std::make_unique<PasswordPrompt>(*this, session_, placement, title, owner);
+  return std::make_unique<PasswordPrompt>(*this, title, owner);
 }
 
 GdkWindow* GtkToolkit::ForeignWindow(XWindow window) const {
@@ -75,7 +75,15 @@ XWindow GtkToolkit::XidOf(GdkWindow* window) { return gdk_x11_window_get_xid(win
 
 }  // namespace linuxos
 
+// The program reads it in the module's bytes before it loads them.
+extern "C" __attribute__((visibility("default"), used)) const char tobble_module_identity[] =
+    TOBBLE_BUILD_IDENTITY;
+
 extern "C" __attribute__((visibility("default"))) linuxos::Toolkit* tobble_create_toolkit(
-    linuxos::Session& session) {
+    linuxos::Session& session, std::string& reason) {
+  if (!linuxos::GtkToolkit::Start()) {
+    reason = "GTK cannot open the X display";
+    return nullptr;
+  }
   return new linuxos::GtkToolkit(session);
 }

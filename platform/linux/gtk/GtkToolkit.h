@@ -24,17 +24,16 @@ class GdkErrorTrap {
 
 class GtkToolkit final : public Toolkit {
  public:
+  // Starts GTK on its own connection to the display; false when it cannot.
+  static bool Start();
+  // After Start.
   explicit GtkToolkit(Session& session);
   ~GtkToolkit() override;
 
   std::unique_ptr<forms::FormPeer> CreateDialog(forms::TForm& form, WindowProcs& procs) override;
   void MessageBox(const std::string& text, const std::string& caption) override;
-  std::unique_ptr<Prompt> CreatePrompt(Prompt::Placement placement, const std::string& title,
+  std::unique_ptr<Prompt> CreatePrompt(const std::string& title,
                                        platform::WindowHandle owner) override;
-  PamOutcome Authenticate(const PamPrompts& prompts) override { return PamAuthenticate(prompts); }
-  PamOutcome ChangePassword(const PamPrompts& prompts) override {
-    return PamChangePassword(prompts);
-  }
 
   GdkDisplay* Display() const { return display_; }
   GdkCursor* BlankCursor() const { return blankCursor_; }

@@ -1,8 +1,7 @@
 #include "platform/linux/gtk/PasswordPrompt.h"
 
-#include <security/pam_appl.h>
-
 #include "platform/linux/Fonts.h"
+#include "platform/linux/Pam.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <gdk/gdkx.h>
@@ -13,9 +12,9 @@ namespace {
 // A prompt left alone this long is cancelled, so the saver goes on and the screen stays locked.
 constexpr unsigned kIdleTimeoutSeconds = 60;
 constexpr gunichar kBullet = 0x25CF;
-// PAM takes answers shorter than its response size; more would be cut or refused there, and
-// every key typed into a long hidden entry costs a layout of all that came before it.
-constexpr gsize kMostAnswerBytes = PAM_MAX_RESP_SIZE - 1;
+// Every key typed into a long hidden entry costs a layout of all that came before it, and PAM
+// would cut or refuse more anyway.
+constexpr gsize kMostAnswerBytes = kMostPamAnswerBytes;
 
 // What was just typed or pasted, cut from its end until the whole answer fits PAM.
 void KeepWithinPam(const Glib::RefPtr<Gtk::EntryBuffer>& buffer, guint position, guint count) {
@@ -24,16 +23,13 @@ void KeepWithinPam(const Glib::RefPtr<Gtk::EntryBuffer>& buffer, guint position,
 }
 }  // namespace
 
-PasswordPrompt::PasswordPrompt(GtkToolkit& toolkit, Session& session, Placement placement,
-                               const std::string& title, platform::WindowHandle owner)
-    : toolkit_(toolkit),
-      session_(session),
-      placement_(placement),
-      window_(placement == Placement::OverSaver ? Gtk::WINDOW_POPUP : Gtk::WINDOW_TOPLEVEL) {
+PasswordPrompt::PasswordPrompt(GtkToolkit& toolkit, const std::string& title,
+                               platform::WindowHandle owner)
+    : toolkit_(toolkit) {
   window_.set_title(DisplayText(title));
   window_.set_resizable(false);
   window_.set_modal(true);
-  if (placement == Placement::Dialog) window_.set_position(Gtk::WIN_POS_CENTER);
+  window_.set_position(Gtk::WIN_POS_CENTER);
   window_.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
   window_.set_keep_above(true);
   layout_.set_border_width(16);
@@ -77,14 +73,7 @@ PasswordPrompt::PasswordPrompt(GtkToolkit& toolkit, Session& session, Placement 
         return true;
       },
       false);
-  window_.signal_map_event().connect([this](GdkEventAny*) {
-    if (placement_ == Placement::OverSaver && !grabbing_) {
-      grabbing_ = true;
-      session_.PushPrompt(this);
-    }
-    return false;
-  });
-  if (owner && placement == Placement::Dialog) {
+  if (owner) {
     // Owned by another program's window (the one named on the command line), when it exists.
     GdkErrorTrap trap(toolkit_.Display());
     foreignOwner_ = toolkit_.ForeignWindow(static_cast<XWindow>(owner));
@@ -98,42 +87,13 @@ PasswordPrompt::PasswordPrompt(GtkToolkit& toolkit, Session& session, Placement 
 
 PasswordPrompt::~PasswordPrompt() {
   idleTimeout_.disconnect();
-  if (grabbing_) session_.PopPrompt(this);
   window_.hide();
   if (foreignOwner_) g_object_unref(foreignOwner_);
 }
 
 GdkWindow* PasswordPrompt::Gdk() const { return gtk_widget_get_window(GTK_WIDGET(window_.gobj())); }
 
-bool PasswordPrompt::Grab(bool blankCursor) {
-  GdkWindow* window = Gdk();
-  if (!window || !gdk_window_is_viewable(window)) return false;
-  GdkSeat* seat = gdk_display_get_default_seat(toolkit_.Display());
-  return gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE,
-                       blankCursor ? toolkit_.BlankCursor() : nullptr, nullptr, nullptr,
-                       nullptr) == GDK_GRAB_SUCCESS;
-}
-
-void PasswordPrompt::Ungrab() {
-  gdk_seat_ungrab(gdk_display_get_default_seat(toolkit_.Display()));
-  gdk_display_sync(toolkit_.Display());
-}
-
-XWindow PasswordPrompt::GrabWindow() const {
-  GdkWindow* window = Gdk();
-  return window ? gdk_x11_window_get_xid(window) : 0;
-}
-
 void PasswordPrompt::ShowOnScreen() {
-  if (placement_ == Placement::OverSaver) {
-    // Centred over the saver's form on the primary monitor; the toolkit's own centring picks
-    // whichever monitor it counts as the middle one.
-    const ScreenArea primary = session_.Monitors().front();
-    Gtk::Requisition least, natural;
-    window_.get_preferred_size(least, natural);
-    window_.move(primary.x + (primary.width - natural.width) / 2,
-                 primary.y + (primary.height - natural.height) / 2);
-  }
   window_.show();
   window_.present();
 }

@@ -77,11 +77,19 @@ class Sentinel:
             return list(self._keys), list(self._uncovered), self._shots
 
     def assert_held(self, at_least_shots=3):
-        """Disarms and asserts that the lock held the whole time it was watched."""
+        """Disarms and asserts that the lock held the whole time it was watched (watching at
+        least `at_least_shots` screenshots first, however quick the test was)."""
+        deadline = time.monotonic() + 10
+        while self._thread and self._taken() < at_least_shots and time.monotonic() < deadline:
+            time.sleep(self.interval)
         keys, uncovered, shots = self.disarm()
         assert not uncovered, f"the sentinel showed on screen: {uncovered[:5]}"
         assert not keys, f"the sentinel received {len(keys)} key(s) while the lock was up"
         assert shots >= at_least_shots, f"only {shots} screenshots were looked at"
+
+    def _taken(self):
+        with self._lock:
+            return self._shots
 
     def _drain(self):
         while self.x.pending_events():

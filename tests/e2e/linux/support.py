@@ -4,6 +4,7 @@ tests read back (windows, pixels, the cursor, files)."""
 import contextlib
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -312,6 +313,20 @@ def copy_binary(directory):
     return target
 
 
+# The build identity the program and its dialogs' module both carry.
+BUILD_IDENTITY = re.compile(rb"tobble-screensaver build [^\0]+")
+
+
+def another_build(module_bytes):
+    """The module's bytes as another build of the same version would carry them: the last
+    character of its identity's hash changed."""
+    match = BUILD_IDENTITY.search(module_bytes)
+    assert match, "the module carries no build identity"
+    identity = match.group()
+    other = identity[:-1] + (b"0" if identity[-1:] != b"0" else b"1")
+    return module_bytes[:match.start()] + other + module_bytes[match.end():]
+
+
 # ---- Reading the saver's screen ----
 
 def is_yellow(rgb):
@@ -420,6 +435,25 @@ def ask_to_close(xserver):
     # The cursor shows while the prompt is up.
     wait_until(lambda: not xserver.cursor_blank(), 5, "the cursor to show")
     return prompt
+
+
+def answer_prompt(xserver, password):
+    """Wakes the locked saver and answers its prompt."""
+    ask_to_close(xserver)
+    xserver.xdotool("type", "--delay", "10", password)
+    xserver.xdotool("key", "Return")
+
+
+def wrong_then_right_password(xserver, sentinel, saver):
+    """A wrong password keeps the lock up; the right one ends it. The sentinel held throughout."""
+    answer_prompt(xserver, "wr0ng")
+    xserver.wait_until_gone(PROMPT_CAPTION)
+    assert saver.alive(), saver.output()
+    ask_to_close(xserver)
+    xserver.xdotool("type", "--delay", "10", PASSWORD)
+    sentinel.assert_held()
+    xserver.xdotool("key", "Return")
+    assert saver.wait_exit(timeout=10) == 0, saver.output()
 
 
 def on_top(xserver):

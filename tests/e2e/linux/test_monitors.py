@@ -7,8 +7,8 @@ import pytest
 from Xlib import X
 from Xlib.error import BadWindow
 
-from support import (FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, XServer, ask_to_close,
-                     map_other_window, shows_title_card, start_locked_saver,
+from support import (FORM_CAPTION, OTHER_PROGRAM, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, XServer,
+                     ask_to_close, shows_title_card, start_locked_saver,
                      wait_until)
 
 LEFT = ("LEFT", 0, 0, 1280, 1024)
@@ -135,7 +135,9 @@ def test_every_monitor_is_covered_again_after_the_prompt_closes(xserver, launch,
     saver = start_locked_saver(xserver, launch, home, pam)
     wait_until(lambda: covers(xserver) == [xserver.other[1:]], 10, "a cover over the other")
     ask_to_close(xserver)
-    map_other_window(xserver)  # over both monitors, while our prompt is up
+    # Over both monitors while our prompt is up; the prompt alone stays over it.
+    xserver.plain_window(0, 0, *xserver.size, OTHER_PROGRAM)
+    wait_until(lambda: not black(xserver, xserver.other), 5, "the other window over the cover")
     xserver.xdotool("key", "Escape")
     xserver.wait_until_gone(PROMPT_CAPTION)
     wait_until(lambda: black(xserver, xserver.other), 5, "the other monitor black again")

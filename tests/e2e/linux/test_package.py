@@ -1,6 +1,7 @@
 """The Debian package: built from the Linux build as `make package` builds it, its contents and
 control fields read back with dpkg-deb, checked with lintian, unpacked into a throwaway root
-and run from there. `make install`'s rules install exactly the same files."""
+and run from there, and (as root) installed for real and upgraded under a locked saver.
+`make install`'s rules install exactly the same files."""
 
 import gzip
 import hashlib
@@ -13,15 +14,17 @@ from pathlib import Path
 
 import pytest
 
-from support import BINARY, FORM_CAPTION, REPO
+from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, REPO, another_build, registry_text,
+                     wrong_then_right_password, write_registry)
 
 BUILD = BINARY.parent
 NAME = "tobble-screensaver"
 SAVER_LINK = "usr/libexec/xsecurelock/saver_tobble-screensaver"
+MODULE = "usr/lib/tobble-screensaver/tobble-screensaver-gtk.so"
 # Every file the package holds, with its mode as dpkg-deb lists it (and a link's target).
 CONTENTS = {
     "usr/bin/tobble-screensaver": "-rwxr-xr-x",
-    "usr/lib/tobble-screensaver/tobble-screensaver-gtk.so": "-rw-r--r--",
+    MODULE: "-rw-r--r--",
     "etc/pam.d/tobble-screensaver": "-rw-r--r--",
     "usr/share/xscreensaver/config/tobble-screensaver.xml": "-rw-r--r--",
     SAVER_LINK: ("lrwxrwxrwx", "../../bin/tobble-screensaver"),
@@ -163,3 +166,50 @@ def test_saver_link_follows_another_prefix(tmp_path):
     link = tmp_path / SAVER_LINK
     assert os.readlink(link) == "../../local/bin/tobble-screensaver"
     assert link.resolve() == tmp_path / "usr/local/bin/tobble-screensaver"
+
+
+def upgraded(deb, directory):
+    """The package as the next release of another build would be: a higher version, and a
+    dialogs' module of another build identity."""
+    tree = directory / "tree"
+    run("dpkg-deb", "-R", str(deb), str(tree))
+    module = tree / MODULE
+    module.write_bytes(another_build(module.read_bytes()))
+    sums = tree / "DEBIAN" / "md5sums"
+    digest = hashlib.md5(module.read_bytes()).hexdigest()
+    sums.write_text("".join(f"{digest}  {MODULE}\n" if line.endswith(f"  {MODULE}")
+                            else line + "\n" for line in sums.read_text().splitlines()))
+    control = tree / "DEBIAN" / "control"
+    version = project_version()
+    control.write_text(control.read_text().replace(f"Version: {version}\n",
+                                                   f"Version: {version}+next1\n"))
+    newer = directory / f"{NAME}_{version}+next1_{architecture()}.deb"
+    run("dpkg-deb", "--root-owner-group", "-b", str(tree), str(newer))
+    return newer
+
+
+@pytest.fixture
+def installed(deb):
+    """The package installed for real, purged again at the end."""
+    if os.geteuid() != 0:
+        pytest.skip("installing a package needs root")
+    if subprocess.run(["dpkg", "-s", NAME], capture_output=True).returncode == 0:
+        pytest.skip(f"{NAME} is installed on this machine already")
+    try:
+        run("dpkg", "-i", str(deb))
+        yield Path("/usr/bin") / NAME
+    finally:
+        subprocess.run(["dpkg", "--purge", NAME], capture_output=True)
+
+
+@pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
+def test_an_upgrade_under_a_locked_saver_leaves_the_lock_as_it_was(installed, deb, tmp_path,
+                                                                    xserver, sentinel, launch,
+                                                                    home, pam):
+    write_registry(home, registry_text(speed=-1, use_password=1))
+    saver = launch("/s", binary=installed, env=pam[0])
+    xserver.wait_for_window(FORM_CAPTION)
+    sentinel.arm()
+    run("dpkg", "-i", str(upgraded(deb, tmp_path)))
+    assert run("dpkg-query", "-W", "-f", "${Version}", NAME) == f"{project_version()}+next1"
+    wrong_then_right_password(xserver, sentinel, saver)

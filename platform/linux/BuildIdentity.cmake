@@ -1,0 +1,21 @@
+# Writes the build identity header: the version and a hash of every source file listed in
+# SOURCES (one path a line, below ROOT). The header is rewritten only when the identity changes,
+# so an unchanged build recompiles nothing.
+file(STRINGS "${SOURCES}" files)
+set(digest "")
+foreach(file IN LISTS files)
+  file(SHA256 "${file}" hash)
+  file(RELATIVE_PATH name "${ROOT}" "${file}")
+  string(APPEND digest "${name} ${hash}\n")
+endforeach()
+string(SHA256 hash "${digest}")
+string(SUBSTRING "${hash}" 0 32 hash)
+set(text "// Written by the build: the identity the program and its dialogs' module share.\n")
+string(APPEND text "#define TOBBLE_BUILD_IDENTITY \"tobble-screensaver build ${VERSION} ${hash}\"\n")
+set(old "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUTPUT}" "${text}")
+endif()
