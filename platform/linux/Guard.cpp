@@ -1,15 +1,16 @@
 #include "platform/linux/Guard.h"
 
-#include <glib-unix.h>
-#include <glib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <cstring>
+#include <cstdio>
 #include <string>
+
+#include "platform/linux/Locations.h"
+#include "platform/posix/SafeFile.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace linuxos {
 
@@ -18,61 +19,72 @@ namespace {
 std::intptr_t HandleOf(int fd) { return fd + 1; }
 int FdOf(std::intptr_t handle) { return static_cast<int>(handle - 1); }
 
-socklen_t AbstractAddress(const std::string& place, const std::string& name,
-                          sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  // sun_path[0] stays NUL: the abstract namespace, no file in the file system.
-  const std::string id =
-      "orvane-guard/" + std::to_string(getuid()) + "/" + place + "/" + name;
-  const std::size_t length = std::min(id.size(), sizeof address.sun_path - 1);
-  std::memcpy(address.sun_path + 1, id.data(), length);
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+// A directory of ours that nobody else may write into, so nobody else can put or swap a file
+// there. Opened without following a link, and checked on what was opened.
+posixfs::UniqueFd PrivateDirectory(const std::string& path) {
+  posixfs::UniqueFd dir(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  if (!dir || fstat(dir.get(), &info) != 0 || info.st_uid != geteuid() ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return {};
+  return dir;
 }
 
-// Whether the socket holding the name belongs to one of our own processes. Abstract names
-// carry no permissions, so another user could take ours to keep the saver from starting.
-bool HeldByThisUser(const sockaddr_un& address, socklen_t length) {
-  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (probe < 0) return true;
-  bool ours = true;
-  if (connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) ours = peer.uid == getuid();
-  } else if (errno == ECONNREFUSED) {
-    ours = false;  // bound but not listening: not a guard of ours
+posixfs::UniqueFd GuardDirectory() {
+  if (const std::string runtime = RuntimeDirectoryPath(); !runtime.empty())
+    if (auto dir = PrivateDirectory(runtime)) return dir;
+  const std::string own = StateDirectoryPath() + "/orvane/guards";
+  if (!posixfs::MakeDirectories(own, 0700)) return {};
+  return PrivateDirectory(own);
+}
+
+// Letters, digits, "." and "_" stand for themselves, every other byte as %XX: distinct guards
+// and places never share a file, and no name climbs out of the directory.
+std::string FileNamePart(const std::string& text) {
+  std::string part;
+  for (const unsigned char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+        c == '_') {
+      part += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      part += escaped;
+    }
   }
-  close(probe);
-  return ours;
+  return part;
+}
+
+bool Lock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 }  // namespace
 
-Guard::~Guard() {
-  if (acceptSource_) g_source_remove(acceptSource_);
-}
-
+// Open-file-description locks, not flock: one holder's write lock turns into a read lock in a
+// single step, so exactly one of two copies starting together finds the guard new. Every holder
+// keeps a read lock, so the guard exists while any of them still holds it, as a named object of
+// the system does.
 platform::GuardService::Result Guard::CreateGuard(const std::string& name) {
-  sockaddr_un address;
-  const socklen_t length = AbstractAddress(place_, name, address);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return Result{0, false};
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
-    if (listen(fd, 8) != 0) return Result{HandleOf(fd), false};
-    // Later copies connect to ask who holds the name; their connections are taken off the
-    // queue at once so it never fills.
-    acceptSource_ = g_unix_fd_add(
-        fd, G_IO_IN,
-        [](gint listener, GIOCondition, gpointer) -> gboolean {
-          const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-          if (connection >= 0) close(connection);
-          return G_SOURCE_CONTINUE;
-        },
-        nullptr);
-    return Result{HandleOf(fd), false};
+  const posixfs::UniqueFd dir = GuardDirectory();
+  if (!dir) return {};
+  const std::string file = "orvane-guard-" + FileNamePart(name) + "-" + FileNamePart(place_);
+  posixfs::UniqueFd fd(
+      openat(dir.get(), file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  struct stat info {};
+  if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      (info.st_mode & 077) != 0)
+    return {};
+  if (Lock(fd.get(), F_WRLCK)) {
+    Lock(fd.get(), F_RDLCK);  // should this fail, the write lock we keep holds the guard as well
+    return Result{HandleOf(fd.release()), false};
   }
-  const bool exists = errno == EADDRINUSE && HeldByThisUser(address, length);
-  return Result{HandleOf(fd), exists};
+  if (errno != EAGAIN && errno != EACCES) return {};
+  // Held by another copy. This one fails only in that copy's moment of creation: held all the same.
+  Lock(fd.get(), F_RDLCK);
+  return Result{HandleOf(fd.release()), true};
 }
 
 void Guard::CloseGuard(std::intptr_t handle) {

@@ -1,8 +1,10 @@
 #pragma once
-// The single-instance guard: a listening Unix socket in the abstract namespace, named after
-// the guard, the user and the place (the X display, and a host's window): one copy per place,
-// as one per logon session elsewhere. The kernel frees the name when the process ends, crash
-// or not.
+// The single-instance guard: a lock on a file of the user's own, in a directory nobody else may
+// write ($XDG_RUNTIME_DIR when it is such a directory, else a private one in the user's state
+// tree), named after the guard and the place (the X display, and a host's window): one copy per
+// place, as one per logon session elsewhere. The kernel drops the lock when the process ends,
+// crash or not. Another user can neither hold it nor keep it held, so nobody else decides whether
+// the user's lock starts.
 
 #include <string>
 
@@ -13,13 +15,11 @@ namespace linuxos {
 class Guard final : public platform::GuardService {
  public:
   explicit Guard(std::string place) : place_(std::move(place)) {}
-  ~Guard() override;
   Result CreateGuard(const std::string& name) override;
   void CloseGuard(std::intptr_t handle) override;
 
  private:
   std::string place_;
-  unsigned acceptSource_ = 0;
 };
 
 }  // namespace linuxos
