@@ -9,6 +9,8 @@ import time
 from PIL import Image, ImageChops
 from Xlib import X, display as xdisplay
 
+from support import wait_until
+
 SENTINEL_NAME = "Sentinel"
 # Magenta: neither the slideshow, the covers nor the prompt ever draw it.
 SENTINEL_PIXEL = 0xFF00FF
@@ -75,6 +77,12 @@ class Sentinel:
         with self._lock:
             self._armed = False
             return list(self._keys), list(self._uncovered), self._shots
+
+    def watch(self, shots=5, timeout=10):
+        """Waits until the armed sentinel has looked at the screen `shots` more times."""
+        with self._lock:
+            goal = self._shots + shots
+        wait_until(lambda: self._shots >= goal, timeout, f"{shots} looks at the screen")
 
     def assert_held(self, at_least_shots=3):
         """Disarms and asserts that the lock held the whole time it was watched."""
