@@ -28,7 +28,7 @@ struct Window {
   bool visible = true;
   platform::WindowProcId proc = 0;
   forms::TForm* form = nullptr;
-  std::optional<platform::Monitor> cover;  // the monitor a cover window lies over
+  std::optional<platform::Monitor> cover;  // the area a cover window lies over
   platform::CoverInput coverInput;
 };
 

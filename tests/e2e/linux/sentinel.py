@@ -1,7 +1,7 @@
 """What a hostile test watches to see whether a lock ever opened: a loud window under the saver
 over the whole screen (every monitor), holding the keyboard focus, with a key logger. While it is
-armed, a thread of its own looks at the screen again and again: any of its pixels on screen, or
-any key it receives, is the lock failing."""
+armed, a thread of its own looks at the screen again and again: any of its pixels that a monitor
+shows, or any key it receives, is the lock failing."""
 
 import threading
 import time
@@ -47,6 +47,7 @@ class Sentinel:
         self._armed = False
         self._stop = False
         self._thread = None
+        self._areas = [(0, 0, *self.size)]
         self.take_focus()
 
     def take_focus(self):
@@ -57,6 +58,7 @@ class Sentinel:
     def arm(self):
         """From now on the sentinel must stay hidden and deaf (call it once the lock is up)."""
         self._drain()
+        self._areas = self._monitors()
         with self._lock:
             self._keys.clear()
             self._uncovered.clear()
@@ -91,6 +93,13 @@ class Sentinel:
         assert not keys, f"the sentinel received {len(keys)} key(s) while the lock was up"
         assert shots >= at_least_shots, f"only {shots} screenshots were looked at"
 
+    def _monitors(self):
+        """(left, top, width, height) of each monitor: where the screen is split into monitors,
+        a part of it that none of them shows is seen by nobody."""
+        monitors = self.root.xrandr_get_monitors(is_active=True).monitors
+        return ([(m.x, m.y, m.width_in_pixels, m.height_in_pixels) for m in monitors]
+                or [(0, 0, *self.size)])
+
     def _drain(self):
         while self.x.pending_events():
             event = self.x.next_event()
@@ -102,7 +111,12 @@ class Sentinel:
         self._drain()
         raw = self.root.get_image(0, 0, *self.size, X.ZPixmap, 0xFFFFFFFF)
         shot = Image.frombytes("RGB", self.size, raw.data, "raw", "BGRX")
-        box = magenta_box(shot)
+        box = None
+        for left, top, width, height in self._areas:
+            seen = magenta_box(shot.crop((left, top, left + width, top + height)))
+            if seen:
+                box = (seen[0] + left, seen[1] + top, seen[2] + left, seen[3] + top)
+                break
         with self._lock:
             self._shots += 1
             if box:
