@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/linux/Locations.h"
 #include "platform/posix/HostedStart.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -27,7 +28,8 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
       monitors_(session_),
       windows_(session_, procs_),
       desktop_(session_, windows_),
-      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)),
+      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_), RuntimeDirectoryPath(),
+             StateDirectoryPath()),
       passwords_(session_, registry_) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
   if (host_) {

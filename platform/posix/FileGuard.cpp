@@ -1,4 +1,4 @@
-#include "platform/linux/Guard.h"
+#include "platform/posix/FileGuard.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/linux/Locations.h"
 #include "platform/posix/SafeFile.h"
 #include "platform/posix/UniqueFd.h"
 
-namespace linuxos {
+namespace posixos {
 
 namespace {
 // Handles are descriptors plus one: 0 stays free to mean "no guard".
@@ -30,10 +29,10 @@ posixfs::UniqueFd PrivateDirectory(const std::string& path) {
   return dir;
 }
 
-posixfs::UniqueFd GuardDirectory() {
-  if (const std::string runtime = RuntimeDirectoryPath(); !runtime.empty())
+posixfs::UniqueFd GuardDirectory(const std::string& runtime, const std::string& state) {
+  if (!runtime.empty())
     if (auto dir = PrivateDirectory(runtime)) return dir;
-  const std::string own = StateDirectoryPath() + "/orvane/guards";
+  const std::string own = state + "/orvane/guards";
   if (!posixfs::MakeDirectories(own, 0700)) return {};
   return PrivateDirectory(own);
 }
@@ -67,8 +66,8 @@ bool Lock(int fd, short type) {
 // single step, so exactly one of two copies starting together finds the guard new. Every holder
 // keeps a read lock, so the guard exists while any of them still holds it, as a named object of
 // the system does.
-platform::GuardService::Result Guard::CreateGuard(const std::string& name) {
-  const posixfs::UniqueFd dir = GuardDirectory();
+platform::GuardService::Result FileGuard::CreateGuard(const std::string& name) {
+  const posixfs::UniqueFd dir = GuardDirectory(runtimeDirectory_, stateDirectory_);
   if (!dir) return {};
   const std::string file = "orvane-guard-" + FileNamePart(name) + "-" + FileNamePart(place_);
   posixfs::UniqueFd fd(
@@ -87,8 +86,8 @@ platform::GuardService::Result Guard::CreateGuard(const std::string& name) {
   return Result{HandleOf(fd.release()), true};
 }
 
-void Guard::CloseGuard(std::intptr_t handle) {
+void FileGuard::CloseGuard(std::intptr_t handle) {
   if (handle > 0) close(FdOf(handle));
 }
 
-}  // namespace linuxos
+}  // namespace posixos
