@@ -6,16 +6,23 @@
 
 namespace funlib {
 
-bool IsFirstInstance(const std::string& name) {
+namespace {
+platform::GuardService::Result CreateGuard(const std::string& name) {
   std::string guard = name;
   std::replace(guard.begin(), guard.end(), '\\', '!');
-  auto& guards = platform::Services().Guard();
-  const auto result = guards.CreateGuard(guard);
+  return platform::Services().Guard().CreateGuard(guard);
+}
+}  // namespace
+
+bool IsFirstInstance(const std::string& name) {
+  const auto result = CreateGuard(name);
   if (result.handle != 0 && result.alreadyExisted) {
-    guards.CloseGuard(result.handle);
+    platform::Services().Guard().CloseGuard(result.handle);
     return false;
   }
   return true;
 }
+
+void HoldInstanceGuard(const std::string& name) { CreateGuard(name); }
 
 }  // namespace funlib

@@ -1,7 +1,8 @@
 #pragma once
 // The other monitors during a full-screen run: the saver form stays where its own rules put it,
-// and every monitor it leaves bare gets a black cover window. Input on a cover is the form's
-// input; covers follow monitors that come and go, and close with this object.
+// and whatever any monitor shows beyond it gets black cover windows, also where a larger monitor
+// shows the same place as the form's and more. Input on a cover is the form's input; covers
+// follow monitors that come and go, and close with this object.
 
 #include <memory>
 #include <vector>
@@ -18,8 +19,8 @@ class MonitorCovers {
   MonitorCovers(const MonitorCovers&) = delete;
   MonitorCovers& operator=(const MonitorCovers&) = delete;
 
-  // Covers each monitor that the form does not reach and releases the covers of monitors that
-  // are gone (or that the form reaches now); the covers of unchanged monitors stay as they are.
+  // Covers what the monitors show beyond the form and releases the covers of areas that are gone
+  // (or that the form reaches now); the covers of unchanged areas stay as they are.
   void Refresh();
 
  private:

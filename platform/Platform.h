@@ -231,14 +231,15 @@ struct CoverInput {
   std::function<void(int x, int y)> mouseMove;
 };
 
-// A black, cursorless, topmost window over one monitor that never takes the focus from the
-// saver. Destroying it closes it.
+// A black, cursorless, topmost window over one area of the desktop (a monitor, or the part of
+// one that the saver leaves bare) that never takes the focus from the saver. Destroying it
+// closes it.
 class CoverWindow {
  public:
   virtual ~CoverWindow() = default;
 };
 
-// The monitors of the desktop, and cover windows for the ones the full-screen saver leaves bare.
+// The monitors of the desktop, and cover windows for what the full-screen saver leaves bare.
 class MonitorService {
  public:
   virtual ~MonitorService() = default;

@@ -17,8 +17,8 @@ std::string Lower(std::string s) {
 std::string Num(std::int64_t v) { return std::to_string(v); }
 }  // namespace
 
-std::set<std::string>& HeadlessPlatform::HeldGuards() {
-  static std::set<std::string> held;
+std::multiset<std::string>& HeadlessPlatform::HeldGuards() {
+  static std::multiset<std::string> held;
   return held;
 }
 
@@ -36,7 +36,7 @@ HeadlessPlatform::~HeadlessPlatform() {
     std::printf("%zu paints, %d pauses, %lld ms on the virtual clock\n", paints.size(), sleeps,
                 static_cast<long long>(nowMs));
   }
-  for (const std::string& name : ownGuards_) HeldGuards().erase(name);
+  for (const auto& [handle, name] : ownGuards_) ReleaseGuard(name);
   std::error_code ignored;
   std::filesystem::remove_all(ownedRoot_, ignored);
 }
@@ -73,13 +73,25 @@ platform::WindowHandle HeadlessPlatform::AddWindow(const std::string& caption,
 // ---- Guard ----
 platform::GuardService::Result HeadlessPlatform::CreateGuard(const std::string& name) {
   Record("CreateGuard(" + name + ")");
-  if (HeldGuards().count(name)) return Result{nextGuard_++, true};
+  const bool existed = HeldGuards().count(name) > 0;
   HeldGuards().insert(name);
-  ownGuards_.insert(name);
-  return Result{nextGuard_++, false};
+  ownGuards_[nextGuard_] = name;
+  return Result{nextGuard_++, existed};
 }
 
-void HeadlessPlatform::CloseGuard(std::intptr_t handle) { Record("CloseGuard(" + Num(handle) + ")"); }
+void HeadlessPlatform::CloseGuard(std::intptr_t handle) {
+  Record("CloseGuard(" + Num(handle) + ")");
+  if (const auto own = ownGuards_.find(handle); own != ownGuards_.end()) {
+    ReleaseGuard(own->second);
+    ownGuards_.erase(own);
+  }
+}
+
+// A guard lives while any "process" has it open, as a named object of the system does.
+void HeadlessPlatform::ReleaseGuard(const std::string& name) {
+  if (const auto held = HeldGuards().find(name); held != HeldGuards().end())
+    HeldGuards().erase(held);
+}
 
 // ---- Desktop ----
 platform::WindowHandle HeadlessPlatform::FindWindowByCaption(const std::string& caption) {

@@ -28,7 +28,7 @@ struct Window {
   bool visible = true;
   platform::WindowProcId proc = 0;
   forms::TForm* form = nullptr;
-  std::optional<platform::Monitor> cover;  // the monitor a cover window lies over
+  std::optional<platform::Monitor> cover;  // the area a cover window lies over
   platform::CoverInput coverInput;
 };
 
@@ -126,8 +126,9 @@ class HeadlessPlatform final : public platform::Platform,
   // Prints what the program asked of the system when the platform goes (the headless program).
   bool reportOnExit = false;
 
-  // Named guards held by every headless "process" of this test program.
-  static std::set<std::string>& HeldGuards();
+  // Named guards open in every headless "process" of this test program: one entry per open
+  // handle, so a guard lives while any of them still holds it.
+  static std::multiset<std::string>& HeldGuards();
 
   // ---- platform::Platform ----
   std::vector<std::string> Arguments() override { return arguments; }
@@ -260,7 +261,8 @@ class HeadlessPlatform final : public platform::Platform,
   std::map<platform::WindowProcId, std::function<void(platform::TMessage&)>> instances_;
   platform::WindowProcId nextInstance_ = 0x10000;
   platform::WindowHandle applicationWindow_ = 0;
-  std::set<std::string> ownGuards_;
+  void ReleaseGuard(const std::string& name);
+  std::map<std::intptr_t, std::string> ownGuards_;  // this "process's" open guards by handle
   std::intptr_t nextGuard_ = 1;
   std::filesystem::path ownedRoot_;
   std::function<void()> displayWatch_;

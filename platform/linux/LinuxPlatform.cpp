@@ -7,6 +7,7 @@
 
 #include "host/CommandLine.h"
 #include "platform/linux/Log.h"
+#include "platform/linux/Locations.h"
 #include "platform/posix/HostedStart.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -39,7 +40,8 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
       windows_(session_, procs_),
       passwords_(session_, registry_),
       desktop_(session_, windows_, passwords_),
-      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_)) {
+      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_), RuntimeDirectoryPath(),
+             StateDirectoryPath()) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
   session_.passwordOn = [this] { return passwords_.PasswordRequired(); };
   if (host_) {

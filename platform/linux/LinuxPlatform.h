@@ -10,7 +10,6 @@
 #include "platform/linux/Clock.h"
 #include "platform/linux/Desktop.h"
 #include "platform/linux/Files.h"
-#include "platform/linux/Guard.h"
 #include "platform/linux/Monitors.h"
 #include "platform/linux/Passwords.h"
 #include "platform/linux/Profiles.h"
@@ -20,6 +19,7 @@
 #include "platform/linux/Shell.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/WindowSystem.h"
+#include "platform/posix/FileGuard.h"
 
 namespace linuxos {
 
@@ -61,7 +61,7 @@ class LinuxPlatform final : public platform::Platform {
   linuxos::Registry registry_;
   linuxos::Passwords passwords_;
   linuxos::Desktop desktop_;
-  linuxos::Guard guard_;
+  posixos::FileGuard guard_;
   linuxos::Profiles profiles_;
   linuxos::Files files_;
   linuxos::Security security_;

@@ -33,6 +33,11 @@ std::string ConfigDirectoryPath() {
 
 std::string RegistryFilePath() { return ConfigDirectoryPath() + "/orvane/registry.reg"; }
 
+std::string RuntimeDirectoryPath() {
+  const char* runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR");
+  return runtime ? WithoutTrailingSlashes(runtime) : "";
+}
+
 std::string StateDirectoryPath() {
   const char* state = AbsoluteFromEnvironment("XDG_STATE_HOME");
   return WithoutTrailingSlashes(state ? std::string(state) : HomeDirectory() + "/.local/state");

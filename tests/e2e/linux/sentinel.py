@@ -1,13 +1,15 @@
 """What a hostile test watches to see whether a lock ever opened: a loud window under the saver
 over the whole screen (every monitor), holding the keyboard focus, with a key logger. While it is
-armed, a thread of its own looks at the screen again and again: any of its pixels on screen, or
-any key it receives, is the lock failing."""
+armed, a thread of its own looks at the screen again and again: any of its pixels that a monitor
+shows, or any key it receives, is the lock failing."""
 
 import threading
 import time
 
 from PIL import Image, ImageChops
 from Xlib import X, display as xdisplay
+
+from support import wait_until
 
 SENTINEL_NAME = "Sentinel"
 # Magenta: neither the slideshow, the covers nor the prompt ever draw it.
@@ -45,6 +47,7 @@ class Sentinel:
         self._armed = False
         self._stop = False
         self._thread = None
+        self._areas = [(0, 0, *self.size)]
         self.take_focus()
 
     def take_focus(self):
@@ -55,6 +58,7 @@ class Sentinel:
     def arm(self):
         """From now on the sentinel must stay hidden and deaf (call it once the lock is up)."""
         self._drain()
+        self._areas = self._monitors()
         with self._lock:
             self._keys.clear()
             self._uncovered.clear()
@@ -76,12 +80,16 @@ class Sentinel:
             self._armed = False
             return list(self._keys), list(self._uncovered), self._shots
 
+    def watch(self, shots=5, timeout=10):
+        """Waits until the armed sentinel has looked at the screen `shots` more times."""
+        goal = self._taken() + shots
+        wait_until(lambda: self._taken() >= goal, timeout, f"{shots} looks at the screen")
+
     def assert_held(self, at_least_shots=3):
         """Disarms and asserts that the lock held the whole time it was watched (watching at
         least `at_least_shots` screenshots first, however quick the test was)."""
-        deadline = time.monotonic() + 10
-        while self._thread and self._taken() < at_least_shots and time.monotonic() < deadline:
-            time.sleep(self.interval)
+        if self._thread:
+            wait_until(lambda: self._taken() >= at_least_shots, 10, "looks at the screen")
         keys, uncovered, shots = self.disarm()
         assert not uncovered, f"the sentinel showed on screen: {uncovered[:5]}"
         assert not keys, f"the sentinel received {len(keys)} key(s) while the lock was up"
@@ -90,6 +98,13 @@ class Sentinel:
     def _taken(self):
         with self._lock:
             return self._shots
+
+    def _monitors(self):
+        """(left, top, width, height) of each monitor: where the screen is split into monitors,
+        a part of it that none of them shows is seen by nobody."""
+        monitors = self.root.xrandr_get_monitors(is_active=True).monitors
+        return ([(m.x, m.y, m.width_in_pixels, m.height_in_pixels) for m in monitors]
+                or [(0, 0, *self.size)])
 
     def _drain(self):
         while self.x.pending_events():
@@ -102,7 +117,12 @@ class Sentinel:
         self._drain()
         raw = self.root.get_image(0, 0, *self.size, X.ZPixmap, 0xFFFFFFFF)
         shot = Image.frombytes("RGB", self.size, raw.data, "raw", "BGRX")
-        box = magenta_box(shot)
+        box = None
+        for left, top, width, height in self._areas:
+            seen = magenta_box(shot.crop((left, top, left + width, top + height)))
+            if seen:
+                box = (seen[0] + left, seen[1] + top, seen[2] + left, seen[3] + top)
+                break
         with self._lock:
             self._shots += 1
             if box:

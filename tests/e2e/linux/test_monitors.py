@@ -16,12 +16,14 @@ RIGHT = ("RIGHT", 1280, 0, 1024, 768)
 # The primary monitor, then the other one. The first goes on the screen's output, which makes it
 # the primary one.
 LAYOUTS = {"primary at the top left": (LEFT, RIGHT), "primary on the right": (RIGHT, LEFT)}
+# Monitors that show the same place, for the tests that ask for them.
+CLONES = {"a taller monitor cloning the primary": (("WIDE", 0, 0, 1600, 900), ("TALL", *LEFT[1:]))}
 
 
 @pytest.fixture(scope="module", params=list(LAYOUTS))
 def xserver(request):
     server = XServer(2304, 1024)
-    server.primary, server.other = LAYOUTS[request.param]
+    server.primary, server.other = {**LAYOUTS, **CLONES}[request.param]
     server.split_into_monitors([server.primary, server.other])
     yield server
     server.stop()
@@ -88,6 +90,21 @@ def test_input_on_either_monitor_ends_it(xserver, launch, where, what):
         xserver.xdotool("mousemove", x + 10, y)
     assert saver.wait_exit(timeout=5) == 0
     wait_until(lambda: not covers(xserver), 5, "the cover to close")
+
+
+@pytest.mark.parametrize("xserver", list(CLONES), indirect=True)
+def test_where_a_clone_shows_more_than_the_primary_it_is_black_and_the_slideshow_stays(
+        xserver, launch, sentinel):
+    saver = launch("/s")
+    form = xserver.wait_for_window(FORM_CAPTION)
+    assert geometry_of(xserver, form) == xserver.primary[1:]
+    wait_until(xserver.cursor_blank, 5, "the cursor to be hidden")
+    sentinel.arm()
+    placed, boxes = shows_title_card(xserver, *xserver.primary[1:])
+    assert placed, boxes
+    sentinel.watch()
+    sentinel.assert_held()
+    assert saver.alive()
 
 
 def test_covers_follow_monitors_that_come_and_go(xserver, launch):

@@ -65,6 +65,7 @@ def test_a_preview_whose_window_is_gone_ends_at_once_and_lets_the_saver_start(xs
     assert preview.wait_exit(timeout=5) == 0
     assert xserver.mapped_window(FORM_CAPTION) is None
     assert "error" not in preview.output().lower()
-    # It held the single-instance guard only while it ran.
-    launch("/s")
+    # It held the single-instance guard only while it ran: a settings dialog, which that guard
+    # keeps from starting, opens.
+    launch("/c")
     xserver.wait_for_window(FORM_CAPTION)

@@ -1,5 +1,5 @@
-// Every monitor covered in full screen: the saver form on the primary monitor, a black cover on
-// each of the others. Input on a cover is the saver's input; covers close with the form and
+// Every monitor covered in full screen: the saver form on the primary monitor, black covers over
+// whatever the others show beyond it. Input on a cover is the saver's input; covers close with the form and
 // follow monitors that come and go.
 #include "host/MonitorCovers.h"
 
@@ -74,6 +74,48 @@ TEST_F(MonitorCoverTest, EveryMonitorTheFormLeavesBareGetsATopmostCover) {
     for (const auto handle : os.Covers()) {
       EXPECT_TRUE(os.windows[handle].visible);
       EXPECT_EQ(os.windows[handle].exStyle, platform::WS_EX_TOPMOST);
+    }
+  }
+}
+
+bool Overlap(const Monitor& a, const Monitor& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+TEST_F(MonitorCoverTest, WhatMonitorsShowBeyondTheFormIsCoveredWithoutAnyOverlap) {
+  const struct {
+    const char* name;
+    std::vector<Monitor> desk;     // the primary first
+    std::vector<Monitor> covered;  // by left, then top
+  } cases[] = {
+      {"a taller clone at the primary's origin",
+       {{0, 0, 1600, 900}, {0, 0, 1280, 1024}},
+       {{0, 900, 1280, 124}}},
+      {"a clone wider and taller",
+       {kPrimary, {0, 0, 1920, 1080}},
+       {{0, 1024, 1920, 56}, {1280, 0, 640, 1024}}},
+      {"a smaller clone inside the primary", {kPrimary, {0, 0, 1024, 768}}, {}},
+      {"one reaching into the primary from below right",
+       {kPrimary, {1000, 500, 800, 600}},
+       {{1000, 1024, 800, 76}, {1280, 500, 520, 524}}},
+      {"two overlapping monitors beside it, as one",
+       {kPrimary, kRight, {1280, 0, 1280, 1024}},
+       {{1280, 0, 1280, 1024}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Desk(c.desk);
+    auto& main = Create({"/s"});
+    const forms::TRect form = main.BoundsRect();
+    ASSERT_EQ(form, (forms::TRect{0, 0, c.desk[0].width, c.desk[0].height}));
+    const std::vector<Monitor> covered = Covered();
+    EXPECT_EQ(covered, c.covered);
+    // Overlapping covers, or a cover over the form, would keep raising themselves over each other.
+    for (std::size_t i = 0; i < covered.size(); ++i) {
+      EXPECT_FALSE(Overlap(covered[i], Monitor{form.Left, form.Top, form.Width, form.Height}));
+      for (std::size_t j = i + 1; j < covered.size(); ++j)
+        EXPECT_FALSE(Overlap(covered[i], covered[j])) << Area(covered[i]) << " " << Area(covered[j]);
     }
   }
 }

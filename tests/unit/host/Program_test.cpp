@@ -48,31 +48,94 @@ TEST_F(ProgramStart, PasswordModeRunsTheDialogStillCreatesBothFormsAndEndsWithou
   EXPECT_FALSE(Called("LoopGaveUp"));
 }
 
-TEST_F(ProgramStart, SecondCopyInAnyModeEndsAtOnceAndANewStartAfterTheFirstEndedRuns) {
-  auto first = std::make_unique<headless::HeadlessPlatform>(std::vector<std::string>{"/p", "1234"});
-  first->loopDeadlineMs = 0;
-  platform::Install(first.get());
-  {
-    forms::TApplication running;
-    host::RunProgram(running);
-    platform::Install(&os);
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"/p", "1234"}, {"/s"}, {"/c"}, {"/a"}, {}}) {
-      forms::TApplication second;
-      os.arguments = args;
-      os.calls.clear();
-      EXPECT_EQ(host::RunProgram(second), 0);
-      EXPECT_TRUE(second.Forms().empty());
-      ASSERT_EQ(os.calls.size(), 2u);
-      EXPECT_EQ(os.calls[0], "CreateGuard(@Ov Tobble screen saver#)");
-      EXPECT_EQ(IndexOf("CloseGuard(*"), 1);
-    }
-    platform::Install(first.get());
+// One copy of the program in a headless "process" of its own, run to its message loop. Its
+// guards stay held until it is destroyed, as a process's guards stay until it ends.
+class Copy {
+ public:
+  explicit Copy(std::vector<std::string> arguments) : os_(std::move(arguments)) {
+    os_.loopDeadlineMs = 0;
+    os_.AddWindow("host", 1234);
+    platform::Install(&os_);
+    host::RunProgram(app_);
   }
-  first.reset();  // the first copy ends: the system frees its guard
-  platform::Install(&os);
-  Start({"/s"});
-  EXPECT_EQ(app.Forms().size(), 2u);
+  ~Copy() {
+    platform::Install(&os_);
+    app_.DestroyForms();
+  }
+  Copy(const Copy&) = delete;
+  Copy& operator=(const Copy&) = delete;
+  bool Ran() const { return !app_.Forms().empty(); }
+  // Ended at once: no form, and the guard it found held is closed again.
+  bool EndedAtOnce() const {
+    return app_.Forms().empty() && !os_.calls.empty() && os_.calls.back().rfind("CloseGuard(", 0) == 0;
+  }
+
+ private:
+  headless::HeadlessPlatform os_;
+  forms::TApplication app_;
+};
+
+const std::vector<std::string> kFull{"/s"}, kPreview{"/p", "1234"}, kSettings{"/c"},
+    kPassword{"/a", "1234"}, kNone{};
+
+TEST_F(ProgramStart, ASecondCopyEndsAtOnceUnlessItIsTheOnlyFullScreenOne) {
+  const struct {
+    const char* name;
+    std::vector<std::string> first, second;
+    bool secondRuns;
+  } cases[] = {
+      {"full screen, full screen", kFull, kFull, false},
+      {"full screen, preview", kFull, kPreview, false},
+      {"full screen, settings", kFull, kSettings, false},
+      {"full screen, password", kFull, kPassword, false},
+      {"full screen, no argument", kFull, kNone, false},
+      {"preview, full screen", kPreview, kFull, true},
+      {"preview, preview", kPreview, kPreview, false},
+      {"preview, settings", kPreview, kSettings, false},
+      {"preview, password", kPreview, kPassword, false},
+      {"preview, no argument", kPreview, kNone, false},
+      {"settings, full screen", kSettings, kFull, true},
+      {"settings, preview", kSettings, kPreview, false},
+      {"settings, settings", kSettings, kSettings, false},
+      {"settings, password", kSettings, kPassword, false},
+      {"settings, no argument", kSettings, kNone, false},
+      {"password, full screen", kPassword, kFull, true},
+      {"password, preview", kPassword, kPreview, false},
+      {"password, settings", kPassword, kSettings, false},
+      {"password, password", kPassword, kPassword, false},
+      {"password, no argument", kPassword, kNone, false},
+      {"no argument, full screen", kNone, kFull, true},
+      {"no argument, preview", kNone, kPreview, false},
+      {"no argument, settings", kNone, kSettings, false},
+      {"no argument, password", kNone, kPassword, false},
+      {"no argument, no argument", kNone, kNone, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Copy first(c.first);
+    ASSERT_TRUE(first.Ran());
+    const Copy second(c.second);
+    EXPECT_EQ(second.Ran(), c.secondRuns);
+    EXPECT_EQ(second.EndedAtOnce(), !c.secondRuns);
+  }
+  // Every copy has ended: nothing holds a guard any more.
+  EXPECT_TRUE(headless::HeadlessPlatform::HeldGuards().empty());
+}
+
+TEST_F(ProgramStart, WhileTheFullScreenCopyRunsOtherModesEndEvenAfterTheCopyItStartedOverEnds) {
+  auto settings = std::make_unique<Copy>(kSettings);
+  const Copy fullScreen(kFull);
+  ASSERT_TRUE(fullScreen.Ran());
+  settings.reset();
+  for (const auto& arguments : {kSettings, kPreview, kPassword, kNone, kFull})
+    EXPECT_TRUE(Copy(arguments).EndedAtOnce()) << (arguments.empty() ? "" : arguments[0]);
+}
+
+TEST_F(ProgramStart, ANewStartAfterTheFirstCopyEndedRuns) {
+  for (const auto& arguments : {kFull, kSettings}) {
+    ASSERT_TRUE(Copy(arguments).Ran());  // starts and ends
+    EXPECT_TRUE(Copy(arguments).Ran()) << arguments[0];
+  }
 }
 
 TEST_F(ProgramStart, GuardNameBackslashesBecomeExclamationMarks) {
