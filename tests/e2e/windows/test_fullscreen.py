@@ -122,6 +122,19 @@ def test_a_second_copy_ends_at_once_in_any_mode(saver, title):
     assert first.wait(timeout=60) == 0
 
 
+def test_an_open_settings_dialog_does_not_keep_the_saver_from_starting(saver, title):
+    settings = saver.start("/c")
+    saver.wait_window(ready=lambda w: w.fields["visible"] == "1" and len(w.radios) == 10)
+    first = saver.start("/s")
+    wait_title(saver, title, first)
+    assert first.poll() is None and settings.poll() is None
+    # While the saver runs, a second one still ends at once.
+    assert saver.run("/s", timeout=60) == 0
+    assert first.poll() is None
+    saver.screen.keys("x")
+    assert first.wait(timeout=60) == 0
+
+
 # Thin strips across the picture (three columns, three rows) show where a wipe's front is, and
 # are cheap enough to grab every millisecond or two without slowing the wipe down.
 STRIP_COLUMNS = (64, 320, 576)
