@@ -273,6 +273,9 @@ class Platform {
   virtual MonitorService& Monitors();
   // The application's default error report.
   virtual void ShowException(const std::string& message) = 0;
+  // Where the platform records a failure for whoever later looks for why something did not
+  // happen (the status file); the utility units install it at start. Empty until then.
+  std::function<void(const std::string& description)> reportFailure;
 
  private:
   std::unique_ptr<MonitorService> wholeScreen_;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "forms/Application.h"
-#include "funlib/Acl.h"
 #include "platform/linux/FormMessages.h"
 #include "platform/linux/Keys.h"
 #include "platform/linux/Log.h"
@@ -47,7 +46,7 @@ constexpr const char* kPointerTaken =
 // finds it there, and the user's log has every time.
 void ReportInStatusFile(const std::string& text) {
   try {
-    acl::ReportFailure(text);
+    if (const auto& report = platform::Services().reportFailure) report(text);
   } catch (const std::exception& e) {
     LogError(e.what());
   }
