@@ -4,7 +4,7 @@ JOBS ?= 2
 BUILD_LINUX := cmake --build --preset linux -j$(JOBS)
 
 .PHONY: x86 x64 run run-windows install package test test-linux test-asan test-windows windows bench deps \
-	build-linux pet fuzz fuzz-corpus
+	build-linux build-program pet pet-linux fuzz fuzz-corpus
 
 deps:
 	@scripts/install-deps
@@ -14,17 +14,33 @@ build-linux: deps
 	@$(BUILD_LINUX)
 
 # The full-screen saver on $DISPLAY; without a display, on a virtual X server with screenshots
-# left in build/run/. With STORY=..., the saver made from that story (see pet).
-run: $(if $(STORY),pet,build-linux)
+# left in build/run/. With STORY=..., the saver made from that story (see pet). It installs and
+# builds only the Linux program: no tests, no bench, no Windows toolchain.
+# `make pet STORY=... run` has built the Linux saver already, with the others.
+run: $(if $(STORY),$(if $(filter pet,$(MAKECMDGOALS)),pet,pet-linux),build-program)
 	@$(if $(STORY),TOBBLE_SCREENSAVER=build/pet/linux/tobble-screensaver) scripts/run-linux
+
+build-program:
+	@scripts/install-deps run
+	@cmake --preset linux -DBUILD_TESTING=OFF >/dev/null
+	@$(BUILD_LINUX) --target tobble-screensaver
+
+pet-linux:
+	@scripts/install-deps pet-run
+	@$(call check-story)
+	@tools/make-pet "$(STORY)" --targets linux --jobs $(JOBS)
 
 # A saver for your own pet: the story file and its photos become build/pet/content, from which
 # the Linux saver and both Windows .scr files are built in build/pet/.
 pet: deps
-	@if [ -z "$(STORY)" ]; then \
-	  echo "usage: make pet STORY=path/to/story.txt [run]" \
-	       "(an example: content/examples/biscuit/story.txt)" >&2; exit 2; fi
+	@$(call check-story)
 	@tools/make-pet "$(STORY)" --jobs $(JOBS)
+
+define check-story
+if [ -z "$(STORY)" ]; then \
+  echo "usage: make pet STORY=path/to/story.txt [run]" \
+       "(an example: content/examples/biscuit/story.txt)" >&2; exit 2; fi
+endef
 
 # The program with its module, its PAM service, the hosts' files and the shared register
 # directory: what the Debian package holds (platform/linux/package/), under PREFIX (default
