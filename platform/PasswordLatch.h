@@ -24,6 +24,8 @@ class PasswordLatch {
       required_ = true;
     return *required_;
   }
+  // The decision as it stands, without a read: off until a start or a close request made one.
+  bool Current() const { return required_.value_or(false); }
 
  private:
   std::optional<bool> required_;

@@ -43,7 +43,7 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
       guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_), RuntimeDirectoryPath(),
              StateDirectoryPath()) {
   procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
-  session_.passwordOn = [this] { return passwords_.PasswordRequired(); };
+  session_.passwordOn = [this] { return passwords_.Locked(); };
   if (host_) {
     session_.SetHost(*host_ ? *host_ : session_.Root());
     // A locker may tell its saver that its prompt closed; the slideshow simply goes on.

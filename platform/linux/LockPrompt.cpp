@@ -51,7 +51,7 @@ bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 }  // namespace
 
 LockPrompt::LockPrompt(Session& session, std::string title)
-    : session_(session), title_(std::move(title)) {}
+    : session_(session), title_(std::move(title)), kept_(session, [this] { Recreate(); }) {}
 
 LockPrompt::~LockPrompt() {
   Close();
@@ -106,8 +106,22 @@ void LockPrompt::MakeWindow() {
                     window_, XNFocusWindow, window_, nullptr);
   }
   session_.Listen(window_, [this](XEvent& event) { OnEvent(event); });
-  if (place_.width > 0)
+  if (place_.width > 0) {
     XMoveResizeWindow(x, window_, place_.x, place_.y, place_.width, place_.height);
+    kept_.Keep(window_, place_);
+  }
+}
+
+void LockPrompt::Recreate() {
+  mapped_ = false;
+  if (pushed_) {
+    pushed_ = false;
+    session_.PopPrompt(this);
+  }
+  session_.Unlisten(window_);
+  canvas_.reset();
+  MakeWindow();
+  if (open_) XMapRaised(session_.X(), window_);
 }
 
 void LockPrompt::Layout() {
@@ -124,6 +138,7 @@ void LockPrompt::Layout() {
   place_.x = primary.x + (primary.width - place_.width) / 2;
   place_.y = primary.y + (primary.height - place_.height) / 2;
   XMoveResizeWindow(session_.X(), window_, place_.x, place_.y, place_.width, place_.height);
+  kept_.Keep(window_, place_);
 }
 
 void LockPrompt::Open() {
@@ -132,6 +147,7 @@ void LockPrompt::Open() {
   open_ = true;
   session_.RouteKeysTo([this](XEvent& event) { OnKey(event); });
   XErrorTrap trap(session_.X());
+  kept_.SetShown(true);
   XMapRaised(session_.X(), window_);
 }
 
@@ -149,6 +165,7 @@ void LockPrompt::Close() {
   }
   {
     XErrorTrap trap(session_.X());
+    kept_.SetShown(false);
     XUnmapWindow(session_.X(), window_);
   }
   mapped_ = false;
@@ -183,7 +200,9 @@ bool LockPrompt::Grab(bool blankCursor) {
 }
 
 void LockPrompt::OnEvent(XEvent& event) {
-  Display* x = session_.X();
+  // What another client did to the window (unmapped, moved, resized, reparented, destroyed) is
+  // undone first.
+  kept_.OnEvent(event);
   switch (event.type) {
     case Expose:
       if (event.xexpose.count == 0) Paint();
@@ -197,47 +216,18 @@ void LockPrompt::OnEvent(XEvent& event) {
       Paint();
       break;
     case UnmapNotify:
-      // Another client took the prompt off the screen: the grab went with it. The saver holds
-      // the keyboard until the prompt is back.
+      // Taken off the screen (by us, or by another client and mapped again at once): the grab
+      // went with it, and the saver holds the keyboard until the prompt is back.
       mapped_ = false;
       if (pushed_) {
         pushed_ = false;
         session_.PopPrompt(this);
       }
-      if (open_) {
-        XErrorTrap trap(x);
-        XMapRaised(x, window_);
-      }
       break;
-    case DestroyNotify:
-      if (event.xdestroywindow.window != window_) break;
-      // Destroyed by another client: the prompt is made again.
-      mapped_ = false;
-      if (pushed_) {
-        pushed_ = false;
-        session_.PopPrompt(this);
-      }
-      session_.Unlisten(window_);
-      canvas_.reset();
-      MakeWindow();
-      if (open_) {
-        XErrorTrap trap(x);
-        XMapRaised(x, window_);
-      }
-      break;
-    case ConfigureNotify: {
-      const XConfigureEvent& c = event.xconfigure;
-      if (c.x != place_.x || c.y != place_.y || c.width != place_.width ||
-          c.height != place_.height) {
-        XErrorTrap trap(x);
-        XMoveResizeWindow(x, window_, place_.x, place_.y, place_.width, place_.height);
-      }
-      break;
-    }
     case VisibilityNotify:
       if (open_ && event.xvisibility.state != VisibilityUnobscured) {
-        XErrorTrap trap(x);
-        XRaiseWindow(x, window_);
+        XErrorTrap trap(session_.X());
+        XRaiseWindow(session_.X(), window_);
       }
       break;
     default:

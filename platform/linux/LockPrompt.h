@@ -13,6 +13,7 @@
 
 #include "forms/Controls.h"
 #include "platform/linux/Captions.h"
+#include "platform/linux/KeptWindow.h"
 #include "platform/linux/Pam.h"
 #include "platform/linux/Secret.h"
 #include "platform/linux/Session.h"
@@ -50,6 +51,8 @@ class LockPrompt final : public GrabHolder {
  private:
   enum class State { Idle, Waiting, Answered, Cancelled };
   void MakeWindow();
+  // Another client destroyed the window: a new one takes its place, on screen if it was.
+  void Recreate();
   void Layout();
   void OnEvent(union _XEvent& event);
   void OnKey(union _XEvent& event);
@@ -64,6 +67,7 @@ class LockPrompt final : public GrabHolder {
   std::string title_;
   Captions captions_;
   std::unique_ptr<XCanvas> canvas_;
+  KeptWindow kept_;
   _XIM* im_ = nullptr;
   _XIC* ic_ = nullptr;
   XWindow window_ = 0;

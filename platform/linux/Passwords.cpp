@@ -36,7 +36,7 @@ bool Passwords::PasswordRequired() {
 void Passwords::LockStarting() {
   if (session_.Host()) return;
   latch_.Start(ReadSetting());
-  if (!PasswordRequired()) return;
+  if (!latch_.Current()) return;
   pam_ = std::make_unique<PamLock>();
   std::string reason;
   if (!pam_->Start(reason)) {

@@ -19,6 +19,8 @@ class Passwords final : public platform::PasswordService {
   // A DWORD "ScreenSaveUsePassword" under "Control Panel\Desktop": non-zero asks for the
   // password. A value of any other type counts as on, so a lock is never dropped silently.
   bool PasswordRequired() override;
+  // Whether the running saver is a lock, as decided so far, without reading the setting again.
+  bool Locked() const { return latch_.Current(); }
   // Never nullopt: a lock whose check cannot run stays locked.
   std::optional<bool> VerifyPassword(platform::WindowHandle owner) override;
   bool ChangePassword(platform::WindowHandle owner) override;

@@ -421,35 +421,40 @@ class Captions:
 
 # ---- The password over the saver (with the `pam` fixture) ----
 
-def start_locked_saver(xserver, launch, home, pam, setting=1):
+def start_locked_saver(xserver, launch, home, pam, setting=1, binary=BINARY):
     write_registry(home, registry_text(speed=-1, use_password=setting))
-    saver = launch("/s", env=pam[0])
+    saver = launch("/s", binary=binary, env=pam[0])
     xserver.wait_for_window(FORM_CAPTION)
     wait_until(xserver.cursor_blank, 5, "the cursor to be hidden")
     return saver
 
 
-def ask_to_close(xserver):
+def ask_to_close(xserver, saver=None):
+    """A key wakes the locked saver; its prompt comes. Given the saver, one that ends instead is
+    a lock that opened without the password."""
     xserver.xdotool("key", "x")
-    prompt = xserver.wait_for_window(PROMPT_CAPTION)
+    prompt = wait_until(lambda: xserver.mapped_window(PROMPT_CAPTION)
+                        or (saver is not None and not saver.alive()), 10, "the password prompt")
+    if saver is not None:
+        assert saver.alive(), "the lock opened without asking for the password"
     # The cursor shows while the prompt is up.
     wait_until(lambda: not xserver.cursor_blank(), 5, "the cursor to show")
     return prompt
 
 
-def answer_prompt(xserver, password):
+def answer_prompt(xserver, password, saver=None):
     """Wakes the locked saver and answers its prompt."""
-    ask_to_close(xserver)
+    ask_to_close(xserver, saver)
     xserver.xdotool("type", "--delay", "10", password)
     xserver.xdotool("key", "Return")
 
 
 def wrong_then_right_password(xserver, sentinel, saver):
     """A wrong password keeps the lock up; the right one ends it. The sentinel held throughout."""
-    answer_prompt(xserver, "wr0ng")
+    answer_prompt(xserver, "wr0ng", saver)
     xserver.wait_until_gone(PROMPT_CAPTION)
     assert saver.alive(), saver.output()
-    ask_to_close(xserver)
+    ask_to_close(xserver, saver)
     xserver.xdotool("type", "--delay", "10", PASSWORD)
     sentinel.assert_held()
     xserver.xdotool("key", "Return")
@@ -459,10 +464,3 @@ def wrong_then_right_password(xserver, sentinel, saver):
 def on_top(xserver):
     """The name of the topmost window."""
     return xserver.top_level_windows()[0][1]
-
-
-def map_other_window(xserver):
-    """Another program's window, mapped over whatever is on screen."""
-    window = xserver.plain_window(0, 0, *xserver.size, OTHER_PROGRAM)
-    wait_until(lambda: on_top(xserver) == OTHER_PROGRAM, 5, "the other window on top")
-    return window

@@ -8,9 +8,9 @@ import os
 import pytest
 from Xlib import X, display as xdisplay
 
-from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PROMPT_CAPTION, another_build,
-                     answer_prompt, copy_binary, registry_text, wrong_then_right_password,
-                     write_registry)
+from support import (BINARY, PAM_AVAILABLE, PROMPT_CAPTION, another_build,
+                     answer_prompt, copy_binary, registry_text, start_locked_saver,
+                     wrong_then_right_password, write_registry)
 
 pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
 
@@ -48,13 +48,10 @@ TAMPERING = {
 @pytest.mark.parametrize("tampering", TAMPERING)
 def test_the_lock_holds_whatever_happens_to_the_module(xserver, sentinel, launch, home, pam,
                                                         tmp_path, tampering, after_a_prompt):
-    program = copy_binary(tmp_path)
-    write_registry(home, registry_text(speed=-1, use_password=1))
-    saver = launch("/s", binary=program, env=pam[0])
-    xserver.wait_for_window(FORM_CAPTION)
+    saver = start_locked_saver(xserver, launch, home, pam, binary=copy_binary(tmp_path))
     sentinel.arm()
     if after_a_prompt:
-        answer_prompt(xserver, "wr0ng")
+        answer_prompt(xserver, "wr0ng", saver)
         xserver.wait_until_gone(PROMPT_CAPTION)
     TAMPERING[tampering](tmp_path / MODULE)
     wrong_then_right_password(xserver, sentinel, saver)

@@ -8,10 +8,10 @@ import os
 
 import pytest
 
-from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, pam_config,
-                     read_registry, registry_text, wait_until)
+from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PASSWORD, ask_to_close,
+                     pam_config, read_registry, registry_text, wait_until,
+                     wrong_then_right_password)
 
-WRONG = "wr0ng-guess"
 SIZE_BOUND = 4 << 20  # what the program reads of a registry file at most
 
 pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
@@ -49,28 +49,6 @@ def start_saver(xserver, launch, lock_user, settings):
     xserver.wait_for_window(FORM_CAPTION)
     wait_until(xserver.cursor_blank, 5, "the cursor to be hidden")
     return saver
-
-
-def assert_prompt_comes(xserver, saver):
-    xserver.xdotool("key", "x")
-    wait_until(lambda: xserver.mapped_window(PROMPT_CAPTION) or not saver.alive(), 10,
-               "the password prompt")
-    assert saver.alive(), "the lock opened without asking for the password"
-
-
-def assert_locked_until_the_right_password(xserver, saver, sentinel):
-    """A key brings the prompt, a wrong password keeps the screen locked, and the right one ends
-    the saver."""
-    assert_prompt_comes(xserver, saver)
-    xserver.xdotool("type", "--delay", "10", WRONG)
-    xserver.xdotool("key", "Return")
-    xserver.wait_until_gone(PROMPT_CAPTION)
-    assert saver.alive()
-    assert_prompt_comes(xserver, saver)
-    sentinel.assert_held()
-    xserver.xdotool("type", "--delay", "10", PASSWORD)
-    xserver.xdotool("key", "Return")
-    assert saver.wait_exit(timeout=10) == 0
 
 
 def write_as_file(content):
@@ -118,7 +96,7 @@ def test_what_happens_to_the_settings_under_a_running_lock_never_opens_it(
     saver = start_saver(xserver, launch, lock_user, password_on())
     sentinel.arm()
     tamper(registry_path(lock_user[0]))
-    assert_locked_until_the_right_password(xserver, saver, sentinel)
+    wrong_then_right_password(xserver, sentinel, saver)
 
 
 STARTS = {
@@ -143,7 +121,7 @@ def test_the_password_on_at_the_start_in_any_form_or_a_setting_that_cannot_be_re
         xserver, launch, lock_user, sentinel, settings):
     saver = start_saver(xserver, launch, lock_user, settings)
     sentinel.arm()
-    assert_locked_until_the_right_password(xserver, saver, sentinel)
+    wrong_then_right_password(xserver, sentinel, saver)
 
 
 def test_a_settings_lock_someone_keeps_holds_up_neither_the_start_nor_the_end(
@@ -176,7 +154,7 @@ def test_a_link_to_a_file_outside_the_configuration_tree_is_never_replaced(
     saver = launch("/s", env=pam[0])
     xserver.wait_for_window(FORM_CAPTION)
     # Settings that are not read count as asking for the password.
-    assert_prompt_comes(xserver, saver)
+    ask_to_close(xserver, saver)
     xserver.xdotool("type", "--delay", "10", PASSWORD)
     xserver.xdotool("key", "Return")
     assert saver.wait_exit(timeout=10) == 0

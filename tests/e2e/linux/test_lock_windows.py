@@ -8,13 +8,12 @@ import pytest
 from Xlib import X, display as xdisplay
 from Xlib.error import BadWindow
 
-from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, Saver,
+from support import (FORM_CAPTION, PAM_AVAILABLE, PROMPT_CAPTION, Saver,
                      XServer, ask_to_close, copy_binary, lit_bbox, registry_text, start_locked_saver, wait_until,
-                     write_registry)
+                     wrong_then_right_password, write_registry)
 
 pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
 
-WRONG = "wr0ng-guess"
 PRIMARY = ("PRIMARY", 0, 0, 1024, 768)
 OTHER = ("OTHER", 1024, 0, 1024, 768)
 NOT_LOCKED = "The screen is not locked: another program holds the keyboard."
@@ -93,19 +92,6 @@ def log_text(home):
     return path.read_text(errors="replace") if path.exists() else ""
 
 
-def wrong_then_right(xserver, saver, sentinel):
-    ask_to_close(xserver)
-    xserver.xdotool("type", "--delay", "10", WRONG)
-    xserver.xdotool("key", "Return")
-    xserver.wait_until_gone(PROMPT_CAPTION)
-    assert saver.alive()
-    sentinel.assert_held()
-    ask_to_close(xserver)
-    xserver.xdotool("type", "--delay", "10", PASSWORD)
-    xserver.xdotool("key", "Return")
-    assert saver.wait_exit(timeout=10) == 0
-
-
 @pytest.mark.parametrize("tampering", list(TAMPERINGS))
 @pytest.mark.parametrize("target", list(TARGETS))
 def test_what_another_client_does_to_our_windows_is_undone(xserver, launch, home, pam, sentinel,
@@ -124,7 +110,7 @@ def test_what_another_client_does_to_our_windows_is_undone(xserver, launch, home
     assert saver.alive()
     if fails_a_request:
         wait_until(lambda: "X error" in log_text(home), 5, "the X error in the user's log")
-    wrong_then_right(xserver, saver, sentinel)
+    wrong_then_right_password(xserver, sentinel, saver)
 
 
 class KeyboardHog:
@@ -191,18 +177,17 @@ def test_a_lock_without_the_keyboard_says_so_until_it_gets_it(xserver, launch, t
 
     hog.release()
     wait_until(lambda: primary_lit_height(xserver) > 200, 5, "the slideshow once the lock holds")
-    wrong_then_right(xserver, saver, sentinel)
+    wrong_then_right_password(xserver, sentinel, saver)
     assert hog.count_keys() == 1
 
 
 def test_a_lost_display_is_said_on_standard_error_and_in_the_users_log(home, pam):
-    # An X server of its own, which the test ends while the lock is up; the dialogs' toolkit has
-    # been started by then, as a prompt was shown.
+    # An X server of its own, which the test ends while the lock is up, after a prompt was shown.
     server = XServer(800, 600)
     runs = []
 
-    def launch(*args, env):
-        runs.append(Saver(server, home, args, BINARY, env))
+    def launch(*args, binary, env):
+        runs.append(Saver(server, home, args, binary, env))
         return runs[-1]
 
     try:

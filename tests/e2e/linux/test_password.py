@@ -8,7 +8,7 @@ import getpass
 import pytest
 
 from support import (FORM_CAPTION, OTHER_PROGRAM, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION,
-                     ask_to_close, map_other_window, on_top, read_registry, start_locked_saver,
+                     ask_to_close, on_top, read_registry, start_locked_saver,
                      wait_until)
 
 WRONG = "wr0ng-guess"
