@@ -5,7 +5,7 @@ top left, and with it to the right of the other one."""
 
 import pytest
 from Xlib import X
-from Xlib.error import BadWindow
+from Xlib.error import BadDrawable, BadWindow
 
 from support import (FORM_CAPTION, OTHER_PROGRAM, PAM_AVAILABLE, PASSWORD, PROMPT_CAPTION, XServer,
                      ask_to_close, shows_title_card, start_locked_saver,
@@ -44,7 +44,7 @@ def covers(xserver):
             attributes = window.get_attributes()
             if not name and attributes.map_state == X.IsViewable and attributes.override_redirect:
                 found.append(geometry_of(xserver, window))
-        except BadWindow:
+        except (BadWindow, BadDrawable):
             pass  # closed while we looked: a cover of a monitor that went
     return found
 
