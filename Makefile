@@ -66,13 +66,15 @@ test-asan: deps
 	@ctest --preset linux-asan
 
 # The Windows builds: libjpeg cross-compiled once, then everything for both architectures, then
-# the setup program that carries both screen savers.
+# the setup program that carries both screen savers and a Windows Installer package for each.
 windows: deps
 	@scripts/build-jpeg-mingw i686-w64-mingw32
 	@scripts/build-jpeg-mingw x86_64-w64-mingw32
 	@cmake --preset windows-x86 >/dev/null && cmake --build --preset windows-x86 -j$(JOBS)
 	@cmake --preset windows-x64 >/dev/null && cmake --build --preset windows-x64 -j$(JOBS)
 	@scripts/build-installer
+	@scripts/build-msi x86
+	@scripts/build-msi x64
 
 # Both programs under Wine on Xvfb; the 32-bit one's tests skip where the kernel cannot run
 # 32-bit programs.

@@ -50,6 +50,12 @@ VIProductVersion "${PV1}.${PV2}.${PV3}.${PV4}"
 !define SPI_SETSCREENSAVEACTIVE 17
 !define SPIF_UPDATEINIFILE_SENDCHANGE 3
 !define ERROR_ELEVATION_REQUIRED 740
+!define ERROR_PRODUCT_VERSION 1638
+
+; The Windows Installer packages of the same screen saver, by the codes they are found by.
+!define PACKAGE_SOURCE "TobbleScreenSaver.wxs"
+!searchparse /file "${PACKAGE_SOURCE}" `x86 ?><?define UpgradeCode = "` PACKAGE_X86 `"`
+!searchparse /file "${PACKAGE_SOURCE}" `x64 ?><?define UpgradeCode = "` PACKAGE_X64 `"`
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -82,8 +88,22 @@ UninstPage instfiles
   ${EndIf}
 !macroend
 
+; A machine has this setup or a Windows Installer package of the screen saver, never both: the
+; two would install the same file and each remove it from under the other.
+!macro RefuseBesidePackage UPGRADE_CODE
+  System::Call 'msi::MsiEnumRelatedProductsW(w "${UPGRADE_CODE}", i 0, i 0, w .r1) i .r0'
+  ${If} $0 = 0
+    MessageBox MB_ICONSTOP "${PRODUCT} is installed on this computer by its Windows Installer \
+      package. Uninstall it from Add/Remove Programs first, or keep using the package." /SD IDOK
+    SetErrorLevel ${ERROR_PRODUCT_VERSION}
+    Quit
+  ${EndIf}
+!macroend
+
 Function .onInit
   !insertmacro RequireAdministrator
+  !insertmacro RefuseBesidePackage "${PACKAGE_X86}"
+  !insertmacro RefuseBesidePackage "${PACKAGE_X64}"
 FunctionEnd
 
 Function un.onInit
