@@ -8,8 +8,8 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import sysconfig
-import time
 from pathlib import Path
 
 import pytest
@@ -18,6 +18,9 @@ from Xlib import X, display as xdisplay
 from Xlib.error import BadWindow
 
 REPO = Path(__file__).resolve().parents[3]
+sys.path.insert(0, str(REPO / "tools"))
+from xserver import Xvfb, wait_until  # noqa: E402  (the tests import wait_until from here)
+
 BINARY = Path(os.environ.get("TOBBLE_SCREENSAVER", REPO / "build" / "linux" / "tobble-screensaver"))
 CONTENT = REPO / "content"
 
@@ -36,37 +39,11 @@ CAPTION_BANDS = [("Label1", 50), ("l1", 35), ("l2", 27), ("l3", 21), ("l4", 19),
 CAPTION_STACK_HEIGHT = sum(h for _, h in CAPTION_BANDS)
 
 
-def wait_until(condition, timeout, what, interval=0.02):
-    """Polls `condition` until it returns something true; that value is returned."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
-
-
-class XServer:
-    """An Xvfb of its own (display number chosen by the server), with an Xlib connection."""
+class XServer(Xvfb):
+    """An Xvfb of its own, with an Xlib connection."""
 
     def __init__(self, width, height):
-        self.size = (width, height)
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-             "-screen", "0", f"{width}x{height}x24"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as reader:
-            while not number.endswith(b"\n"):
-                chunk = reader.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.name = f":{number.decode().strip()}"
+        super().__init__(width, height)
         self.x = xdisplay.Display(self.name)
         self.x.xfixes_query_version()
         self.root = self.x.screen().root
@@ -116,8 +93,7 @@ class XServer:
 
     def stop(self):
         self.x.close()
-        self.process.terminate()
-        self.process.wait(timeout=10)
+        super().stop()
 
     def env(self):
         return {"DISPLAY": self.name}

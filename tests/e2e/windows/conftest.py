@@ -10,6 +10,7 @@ import pathlib
 import queue
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -19,6 +20,9 @@ from PIL import Image
 from Xlib import X
 from Xlib import display as xdisplay
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools"))
+from xserver import Xvfb, wait_until  # noqa: E402  (test_monitors starts an Xvfb of its own)
+
 SCREEN = (1280, 1024)
 SAVER_CAPTION = "Tobble screen saver"
 SPEED_KEY = r"HKCU\Software\Orvane\Tobble screen saver\ScreenSaver"
@@ -27,16 +31,8 @@ SCR_NAME = "TobbleScreenSaver.scr"
 
 
 def wait_for(condition, timeout, what, interval=0.05):
-    """Polls `condition` until it returns something true, which is returned; fails at the
-    deadline."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            pytest.fail(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
+    """wait_until at a pace that suits Windows programs under Wine."""
+    return wait_until(condition, timeout, what, interval)
 
 
 class Lines:
@@ -124,31 +120,14 @@ class Screen:
         self.xdotool("mousemove", str(x), str(y))
 
 
-def start_xvfb(width, height):
-    """A virtual X server on a free display: (its process, the display's name)."""
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as announced:
-        number = announced.readline().strip()
-    if not number:
-        xvfb.kill()
-        pytest.fail("Xvfb did not start")
-    return xvfb, ":" + number
-
-
 @pytest.fixture(scope="session")
 def screen(settings):
-    xvfb, display = start_xvfb(*SCREEN)
-    yield Screen(display, settings.output)
+    server = Xvfb(*SCREEN)
+    yield Screen(server.name, settings.output)
     # Wine's processes of this prefix (only ours) go before their X server does.
     subprocess.run(["wineserver", "-k"], env={**os.environ, "WINEPREFIX": str(settings.prefix)},
                    stderr=subprocess.DEVNULL, check=False)
-    xvfb.terminate()
-    xvfb.wait(timeout=30)
+    server.stop()
 
 
 class Wine:

@@ -12,7 +12,7 @@ import subprocess
 
 import pytest
 
-from conftest import SAVER_CAPTION, Screen, start_xvfb, wait_for
+from conftest import SAVER_CAPTION, Screen, Xvfb, wait_for
 
 WIDE = (2304, 1024)
 PRIMARY = (0, 0, 1280, 1024)
@@ -33,7 +33,8 @@ def run_wine(settings, display, *args):
 @pytest.fixture(scope="session")
 def screen(settings):
     """Replaces the session's screen (pytest runs this file alone): two monitors side by side."""
-    xvfb, display = start_xvfb(*WIDE)
+    xvfb = Xvfb(*WIDE)
+    display = xvfb.name
     server = {**os.environ, "WINEPREFIX": str(settings.prefix)}
     try:
         for name, geometry, output in (("LEFT", "1280/338x1024/270+0+0", "screen"),
@@ -50,8 +51,7 @@ def screen(settings):
     finally:
         subprocess.run(["wineserver", "-k"], env=server, stderr=subprocess.DEVNULL, check=False)
         run_wine(settings, display, "reg", "delete", X11_DRIVER_KEY, "/v", "UseXRandR", "/f")
-        xvfb.terminate()
-        xvfb.wait(timeout=30)
+        xvfb.stop()
 
 
 def black(image):
