@@ -20,6 +20,11 @@ struct Lookup {
   RegValue value;  // when found
 };
 
+// One value of a registry file that the program only reads, one the administrator keeps for the
+// whole system: nothing is locked, created or replaced, and a symbolic link at `path` is followed,
+// since nothing is ever written through it.
+Lookup ReadRegistryFile(const std::string& path, std::string_view key, std::string_view name);
+
 // The per-user registry (HKEY_CURRENT_USER only) kept in one file in the regedit text format.
 // Every operation reads the file fresh, so other processes' changes are seen at once. Reads take
 // no lock. Writes replace the whole file atomically under an exclusive lock on "<file>.lock",
