@@ -661,3 +661,61 @@ TEST_F(RegistryFileTest, ConcurrentWritersLoseNothing) {
 
 }  // namespace
 }  // namespace posixfs
+
+namespace posixfs {
+namespace {
+
+using testsupport::WriteBytes;
+namespace fs = std::filesystem;
+
+// A system-wide file the program only reads: a link there is followed (an administrator's tools
+// keep such links), and nothing beside it is ever made or changed.
+TEST(ReadRegistryFile, FollowsLinksTellsMissingFromUnreadableAndWritesNothing) {
+  using Status = Lookup::Status;
+  testsupport::TempDir dir;
+  const std::string path = dir / "orvane/mandatory.reg";
+  const std::string elsewhere = dir / "managed/orvane.reg";
+  const std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]\r\n"
+      "\"Speed\"=\"2\"\r\n";
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    Status expected;
+  };
+  const Case cases[] = {
+      {"no file", [] {}, Status::Absent},
+      {"the file", [&] { WriteBytes(path, text); }, Status::Found},
+      {"a link to a file elsewhere",
+       [&] {
+         WriteBytes(elsewhere, text);
+         fs::create_symlink(elsewhere, path);
+       },
+       Status::Found},
+      {"a link that leads nowhere", [&] { fs::create_symlink(elsewhere, path); },
+       Status::Unreadable},
+      {"garbage", [&] { WriteBytes(path, "\x7F" "ELF\x02garbage"); }, Status::Unreadable},
+      {"a directory", [&] { fs::create_directory(path); }, Status::Unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(dir / "orvane");
+    fs::remove_all(dir / "managed");
+    fs::create_directories(dir / "orvane");
+    fs::create_directories(dir / "managed");
+    c.make();
+    const auto before = fs::directory_iterator(dir / "orvane");
+    const std::size_t entries = std::distance(before, fs::directory_iterator());
+    const Lookup found = ReadRegistryFile(path, "Software\\Orvane\\Tobble screen saver\\ScreenSaver", "Speed");
+    EXPECT_EQ(found.status, c.expected);
+    if (c.expected == Status::Found) {
+      EXPECT_EQ(found.value, (RegValue{RegType::String, "2", 0}));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "orvane"), fs::directory_iterator()), entries)
+        << "no lock, backup or new file beside it";
+  }
+}
+
+}  // namespace
+}  // namespace posixfs
