@@ -158,11 +158,6 @@ bool RegistryFile::KeyExists(std::string_view key) const {
   return IsValidKey(key) && Load().KeyExists(key);
 }
 
-std::optional<RegValue> RegistryFile::Query(std::string_view key, std::string_view name) const {
-  if (!IsValidKey(key)) return std::nullopt;
-  return Load().Query(key, name);
-}
-
 Lookup RegistryFile::Read(std::string_view key, std::string_view name) const {
   return LookUp(ReadCurrent(HoldingFile(path_, linkRoot_)), key, name);
 }

@@ -41,8 +41,6 @@ class RegistryFile {
   // Keys are paths below HKEY_CURRENT_USER, "\"-separated, compared without regard to ASCII
   // case; "" is HKEY_CURRENT_USER itself. A path with an empty component names no key.
   bool KeyExists(std::string_view key) const;
-  std::optional<RegValue> Query(std::string_view key, std::string_view name) const;
-  // Query that tells a missing value from a file that cannot be read.
   Lookup Read(std::string_view key, std::string_view name) const;
 
   enum class KeyCreation { Done, Busy, Failed };
