@@ -86,8 +86,11 @@ class TControl : public TComponent {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
+  // A disabled control is shown greyed and takes neither clicks nor the focus.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
   TColor Color = clBtnFace;
-  bool Enabled = true;
   int TabOrder = -1;
 
   // Mouse moves reported over this control, in its own client coordinates.
@@ -115,6 +118,7 @@ class TControl : public TComponent {
   TWinControl* parent_ = nullptr;
   TRect bounds_;
   bool visible_ = true;
+  bool enabled_ = true;
   TAlign align_ = TAlign::alNone;
   TFont font_;
   bool parentFont_ = true;

@@ -180,7 +180,7 @@ TBitBtn* TForm::DialogButton(bool defaultButton) {
   while (!stack.empty()) {
     TControl* c = stack.back();
     stack.pop_back();
-    if (!c->Showing() || !c->Enabled) continue;
+    if (!c->Showing() || !c->Enabled()) continue;
     if (auto* button = dynamic_cast<TBitBtn*>(c))
       if (defaultButton ? button->Default : button->Cancel) return button;
     if (auto* win = dynamic_cast<TWinControl*>(c))

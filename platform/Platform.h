@@ -136,13 +136,31 @@ struct RegValue {
 class RegistryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// Where a value of the user's settings is read from, the one that counts most first. A platform
+// that keeps no such layer reads every value there as absent.
+enum class RegLayer {
+  MachinePolicy,  // set by an administrator for every user of the machine
+  UserPolicy,     // set by an administrator for this user
+  User,           // the user's own, below HKEY_CURRENT_USER
+  SystemDefault,  // the system's default, which the user's own value overrides
+};
+// What a read of one value at one layer found.
+struct RegReading {
+  enum class Status {
+    Absent,      // no such key or value
+    Unreadable,  // something is there that cannot be read
+    Found,
+  };
+  Status status = Status::Absent;
+  RegValue value;  // when found
+};
 class RegistryService {
  public:
   virtual ~RegistryService() = default;
-  // Key paths are "\"-separated, below HKEY_CURRENT_USER. Failures to write raise RegistryError.
-  virtual bool KeyExists(const std::string& key) = 0;
+  // Key paths are "\"-separated, below HKEY_CURRENT_USER; the other layers take the user's own
+  // key and name for the value that stands in for it. Failures to write raise RegistryError.
   virtual void CreateKey(const std::string& key) = 0;
-  virtual std::optional<RegValue> QueryValue(const std::string& key, const std::string& name) = 0;
+  virtual RegReading ReadValue(RegLayer layer, const std::string& key, const std::string& name) = 0;
   virtual void SetString(const std::string& key, const std::string& name,
                          const std::string& text) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "forms/StrToInt.h"
 #include "platform/Platform.h"
@@ -14,12 +15,34 @@ namespace {
 constexpr std::int64_t kLongestTimerInterval = 0x7FFFFFFF;
 
 std::string SubKey() { return std::string(kSpeedKey) + "\\" + kSpeedSection; }
+
+std::optional<std::int32_t> NumberFromText(std::string text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    text.replace(0, 2, "$");
+  return forms::StrToInt(text);
+}
 }  // namespace
 
 std::int32_t SpeedFromText(std::string text) {
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    text.replace(0, 2, "$");
-  return forms::StrToInt(text).value_or(kDefaultSpeed);
+  return NumberFromText(std::move(text)).value_or(kDefaultSpeed);
+}
+
+std::optional<std::int32_t> SpeedAt(Source source, const platform::RegReading& reading) {
+  // Nothing there, or nothing readable: the next layer decides.
+  if (reading.status != platform::RegReading::Status::Found) return std::nullopt;
+  const platform::RegValue& value = reading.value;
+  const bool own = source == Source::User;
+  std::optional<std::int32_t> speed;
+  switch (value.type) {
+    case platform::RegType::String:
+      speed = own ? SpeedFromText(value.text) : NumberFromText(value.text);
+      break;
+    // A number stored by hand as a DWORD means that number; SaveSpeed turns it into text.
+    case platform::RegType::Dword: speed = static_cast<std::int32_t>(value.dword); break;
+    case platform::RegType::Other: break;
+  }
+  if (!own && speed && (*speed < 0 || *speed > 9)) return std::nullopt;
+  return speed;
 }
 
 std::int64_t SpeedInterval(std::int32_t speed) {
@@ -49,21 +72,18 @@ void Tfmmain::LoadSpeed() {
     registry.CreateKey(settings::kSpeedKey);
   } catch (const platform::RegistryError&) {
   }
-  std::int32_t speed = settings::kDefaultSpeed;
-  if (registry.KeyExists(settings::SubKey())) {
-    if (const auto value = registry.QueryValue(settings::SubKey(), settings::kSpeedValue)) {
-      switch (value->type) {
-        case platform::RegType::String: speed = settings::SpeedFromText(value->text); break;
-        // A number stored by hand as a DWORD means that number; SaveSpeed turns it into text.
-        case platform::RegType::Dword: speed = static_cast<std::int32_t>(value->dword); break;
-        case platform::RegType::Other: break;
-      }
-    }
-  }
-  Speed = speed;
+  const auto decided = settings::Decide(registry, settings::SubKey(), settings::kSpeedValue,
+                                        settings::SpeedAt, settings::kDefaultSpeed);
+  Speed = decided.value;
+  SpeedSource = decided.source;
 }
 
 void Tfmmain::SaveSpeed() {
+  // The administrator's speed and the system's default stay theirs: only a speed that is the
+  // user's, or the program's own default, becomes the user's stored value.
+  if (SpeedSource == settings::Source::Administrator ||
+      SpeedSource == settings::Source::SystemDefault)
+    return;
   auto& registry = platform::Services().Registry();
   registry.CreateKey(settings::kSpeedKey);
   registry.CreateKey(settings::SubKey());
@@ -72,12 +92,20 @@ void Tfmmain::SaveSpeed() {
 
 void Tfmmain::ShowStoredSpeed() {
   LoadSpeed();
+  // The administrator's speed is shown, not offered.
+  const bool administered = SpeedSource == settings::Source::Administrator;
+  rgspeed->SetEnabled(!administered);
+  lbAdministered->SetVisible(administered);
   rgspeed->SetItemIndex(settings::RadioIndexFor(Speed));
   tmSpeed->SetInterval(settings::TimerIntervalFor(Speed));
 }
 
 void Tfmmain::BitBtn1Click(forms::TComponent*) {
-  Speed = 9 - rgspeed->ItemIndex();
+  if (SpeedSource != settings::Source::Administrator) {
+    Speed = 9 - rgspeed->ItemIndex();
+    // Chosen here, it is the user's own now, whatever it started from.
+    SpeedSource = settings::Source::User;
+  }
   Close();
 }
 

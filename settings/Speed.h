@@ -3,7 +3,11 @@
 // "1" (slowest) to "10" (fastest), and turned into the tick interval.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/Platform.h"
+#include "settings/Precedence.h"
 
 namespace settings {
 
@@ -14,6 +18,10 @@ inline constexpr std::int32_t kDefaultSpeed = 4;
 
 // The stored text as a speed: "0x"/"0X" read as "$", decimal or "$" hexadecimal, else 4.
 std::int32_t SpeedFromText(std::string text);
+// The speed a layer's value gives, read by the same rules as the user's own value. A value the
+// administrator or the system's defaults set must be one the setup panel offers (0 to 9); any
+// other, text that is no number, or a value of another kind, leaves the speed to the next layer.
+std::optional<std::int32_t> SpeedAt(Source source, const platform::RegReading& reading);
 // Speed × 200 + 1200, computed without overflow.
 std::int64_t SpeedInterval(std::int32_t speed);
 // What the timer is given: the speed's interval where a timer accepts it, else the default

@@ -157,6 +157,14 @@ void Tfmmain::BuildSetupPanel() {
   rgspeed->SetItemIndex(4);
   rgspeed->TabOrder = 1;
 
+  // In the gap between the radio group (its bottom edge at 193) and the buttons (at 208).
+  lbAdministered = new forms::TLabel(this);
+  lbAdministered->Name = "lbAdministered";
+  lbAdministered->SetParent(panSetup);
+  lbAdministered->SetBounds(16, 194, 0, 0);
+  lbAdministered->SetCaption("Your administrator has set the message speed.");
+  lbAdministered->Hide();
+
   BitBtn5 = SetupButton(this, panSetup, "BitBtn5", 29, "About", 3);
   BitBtn5->Glyph = Glyph(content::GlyphAbout());
   BitBtn1 = SetupButton(this, panSetup, "BitBtn1", 125, "OK", 0);

@@ -7,6 +7,7 @@
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "host/ScreenSaver.h"
+#include "settings/Precedence.h"
 
 namespace slideshow {
 
@@ -32,6 +33,8 @@ class Tfmmain : public forms::TForm {
   forms::TPanel* panSetup;
   forms::TLabel* Label2;
   forms::TRadioGroup* rgspeed;
+  // Says, under the radio group, that the administrator set the speed; hidden otherwise.
+  forms::TLabel* lbAdministered;
   forms::TBitBtn* BitBtn5;
   forms::TBitBtn* BitBtn1;
   forms::TBitBtn* BitBtn2;
@@ -46,6 +49,8 @@ class Tfmmain : public forms::TForm {
   bool AbortRequested = false;
   std::int32_t TransitionKind = 0;
   bool SkipNextPicture = false;
+  // Where `Speed` came from; only a speed that is the user's is stored when the form closes.
+  settings::Source SpeedSource = settings::Source::BuiltIn;
 
   // Handlers bound to the form's and its controls' events.
   void FormCreate(forms::TComponent* sender);

@@ -189,7 +189,7 @@ std::int32_t HeadlessPlatform::SendMessage(platform::WindowHandle window, std::u
 }
 
 // ---- Registry ----
-bool HeadlessPlatform::KeyExists(const std::string& key) {
+bool HeadlessPlatform::KeyExists(const std::string& key) const {
   const std::string k = Lower(key);
   for (const auto& [path, _] : registry)
     if (path == k || path.rfind(k + "\\", 0) == 0) return true;
@@ -202,13 +202,16 @@ void HeadlessPlatform::CreateKey(const std::string& key) {
   registry[Lower(key)];
 }
 
-std::optional<platform::RegValue> HeadlessPlatform::QueryValue(const std::string& key,
-                                                               const std::string& name) {
-  auto k = registry.find(Lower(key));
-  if (k == registry.end()) return std::nullopt;
+platform::RegReading HeadlessPlatform::ReadValue(platform::RegLayer layer, const std::string& key,
+                                                 const std::string& name) {
+  using Status = platform::RegReading::Status;
+  if (unreadableLayers.count(layer)) return {Status::Unreadable, {}};
+  const RegistryKeys& keys = layer == platform::RegLayer::User ? registry : otherLayers[layer];
+  auto k = keys.find(Lower(key));
+  if (k == keys.end()) return {};
   auto v = k->second.values.find(Lower(name));
-  if (v == k->second.values.end()) return std::nullopt;
-  return v->second;
+  if (v == k->second.values.end()) return {};
+  return {Status::Found, v->second};
 }
 
 void HeadlessPlatform::SetString(const std::string& key, const std::string& name,

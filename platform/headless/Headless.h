@@ -116,7 +116,14 @@ class HeadlessPlatform final : public platform::Platform,
   struct RegistryKey {
     std::map<std::string, platform::RegValue> values;  // by lower-case name
   };
-  std::map<std::string, RegistryKey> registry;  // by lower-case key path
+  using RegistryKeys = std::map<std::string, RegistryKey>;  // by lower-case key path
+  RegistryKeys registry;  // the user's own
+  // The administrator's and the system's values, filed by the user's key and name they stand in
+  // for; the user's own are `registry`.
+  std::map<platform::RegLayer, RegistryKeys> otherLayers;
+  // Layers that hold something that cannot be read.
+  std::set<platform::RegLayer> unreadableLayers;
+  bool KeyExists(const std::string& key) const;
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
   bool HasTimer() const { return !timers_.empty(); }
   // The cover windows showing.
@@ -186,10 +193,9 @@ class HeadlessPlatform final : public platform::Platform,
   int FormFontTextHeight() override { return formFontTextHeight; }
   platform::FrameSize FormFrame(const forms::TForm& form) override;
   // Registry
-  bool KeyExists(const std::string& key) override;
   void CreateKey(const std::string& key) override;
-  std::optional<platform::RegValue> QueryValue(const std::string& key,
-                                               const std::string& name) override;
+  platform::RegReading ReadValue(platform::RegLayer layer, const std::string& key,
+                                 const std::string& name) override;
   void SetString(const std::string& key, const std::string& name,
                  const std::string& text) override;
   // Profiles

@@ -33,6 +33,22 @@ std::string ConfigDirectoryPath() {
 
 std::string RegistryFilePath() { return ConfigDirectoryPath() + "/orvane/registry.reg"; }
 
+std::vector<std::string> SystemConfigDirectoryPaths() {
+  const char* listed = std::getenv("XDG_CONFIG_DIRS");
+  if (!listed || !*listed) return {"/etc/xdg"};
+  std::vector<std::string> directories;
+  const std::string text = listed;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find(':', start);
+    if (end == std::string::npos) end = text.size();
+    // A relative entry names no place on its own; the convention ignores it.
+    if (end > start && text[start] == '/')
+      directories.push_back(WithoutTrailingSlashes(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return directories;
+}
+
 std::string RuntimeDirectoryPath() {
   const char* runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR");
   return runtime ? WithoutTrailingSlashes(runtime) : "";

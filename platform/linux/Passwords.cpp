@@ -4,6 +4,7 @@
 
 #include "platform/linux/Log.h"
 #include "platform/linux/Toolkit.h"
+#include "settings/PasswordSetting.h"
 
 namespace linuxos {
 
@@ -15,16 +16,8 @@ std::string UnlockQuestion() {
 }
 }  // namespace
 
-platform::PasswordSetting Passwords::ReadSetting() const {
-  const posixfs::Lookup found = registry_.Read("Control Panel\\Desktop", "ScreenSaveUsePassword");
-  switch (found.status) {
-    case posixfs::Lookup::Status::Absent: return platform::PasswordSetting::Off;
-    case posixfs::Lookup::Status::Unreadable: return platform::PasswordSetting::Unreadable;
-    case posixfs::Lookup::Status::Found: break;
-  }
-  if (found.value.type == posixfs::RegType::Dword && found.value.dword == 0)
-    return platform::PasswordSetting::Off;
-  return platform::PasswordSetting::On;
+platform::PasswordSetting Passwords::ReadSetting() {
+  return settings::ReadPasswordSetting(registry_);
 }
 
 bool Passwords::PasswordRequired() {

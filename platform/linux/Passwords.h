@@ -16,8 +16,8 @@ namespace linuxos {
 class Passwords final : public platform::PasswordService {
  public:
   Passwords(Session& session, Registry& registry) : session_(session), registry_(registry) {}
-  // A DWORD "ScreenSaveUsePassword" under "Control Panel\Desktop": non-zero asks for the
-  // password. A value of any other type counts as on, so a lock is never dropped silently.
+  // The setting as the administrator's, the user's and the system's values decide it (see
+  // settings::ReadPasswordSetting), held by the latch.
   bool PasswordRequired() override;
   // Whether the running saver is a lock, as decided so far, without reading the setting again.
   bool Locked() const { return latch_.Current(); }
@@ -33,7 +33,7 @@ class Passwords final : public platform::PasswordService {
   void LockStarting();
 
  private:
-  platform::PasswordSetting ReadSetting() const;
+  platform::PasswordSetting ReadSetting();
   void PreparePrompt();
 
   Session& session_;

@@ -1,12 +1,47 @@
 #include "platform/linux/Registry.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "platform/linux/Locations.h"
+#include "platform/linux/Log.h"
 
 namespace linuxos {
 
-Registry::Registry() : file_(RegistryFilePath(), ConfigDirectoryPath()) {}
+// A file in the system's configuration trees, and what its being unreadable costs.
+struct SystemFile {
+  const char* name;
+  const char* whenUnreadable;
+};
 
-bool Registry::KeyExists(const std::string& key) { return file_.KeyExists(key); }
+namespace {
+constexpr SystemFile kMandatory{
+    kMandatoryFile, "the administrator's speed is not used, and a lock asks for the password"};
+constexpr SystemFile kDefaults{kSystemDefaultsFile,
+                               "the default speed is not used, and a lock asks for the password "
+                               "unless the user's own setting says otherwise"};
+
+platform::RegReading Reading(const posixfs::Lookup& found) {
+  using Status = platform::RegReading::Status;
+  switch (found.status) {
+    case posixfs::Lookup::Status::Absent: return {Status::Absent, {}};
+    case posixfs::Lookup::Status::Unreadable: return {Status::Unreadable, {}};
+    case posixfs::Lookup::Status::Found: break;
+  }
+  platform::RegValue value{platform::RegType::Other, found.value.text, 0};
+  switch (found.value.type) {
+    case posixfs::RegType::String: value.type = platform::RegType::String; break;
+    case posixfs::RegType::Dword:
+      value = platform::RegValue{platform::RegType::Dword, {}, found.value.dword};
+      break;
+    case posixfs::RegType::Other: break;
+  }
+  return {Status::Found, value};
+}
+}  // namespace
+
+Registry::Registry() : file_(RegistryFilePath(), ConfigDirectoryPath()) {}
 
 void Registry::CreateKey(const std::string& key) {
   switch (file_.CreateKey(key)) {
@@ -21,23 +56,32 @@ void Registry::CreateKey(const std::string& key) {
   throw platform::RegistryError("Failed to create key " + key);
 }
 
-std::optional<platform::RegValue> Registry::QueryValue(const std::string& key,
-                                                       const std::string& name) {
-  const std::optional<posixfs::RegValue> value = file_.Query(key, name);
-  if (!value) return std::nullopt;
-  switch (value->type) {
-    case posixfs::RegType::String:
-      return platform::RegValue{platform::RegType::String, value->text, 0};
-    case posixfs::RegType::Dword:
-      return platform::RegValue{platform::RegType::Dword, {}, value->dword};
-    case posixfs::RegType::Other:
-      break;
+platform::RegReading Registry::ReadValue(platform::RegLayer layer, const std::string& key,
+                                         const std::string& name) {
+  switch (layer) {
+    case platform::RegLayer::MachinePolicy: return Reading(ReadSystemFile(kMandatory, key, name));
+    case platform::RegLayer::UserPolicy: return {};
+    case platform::RegLayer::User: return Reading(file_.Read(key, name));
+    case platform::RegLayer::SystemDefault:
+      return Reading(ReadSystemFile(kDefaults, key, name));
   }
-  return platform::RegValue{platform::RegType::Other, value->text, 0};
+  return {};
 }
 
-posixfs::Lookup Registry::Read(const std::string& key, const std::string& name) const {
-  return file_.Read(key, name);
+posixfs::Lookup Registry::ReadSystemFile(const SystemFile& file, const std::string& key,
+                                         const std::string& name) {
+  // The first tree that has the file decides, even when the file there cannot be read: a tree
+  // further down never stands in for it.
+  for (const std::string& directory : SystemConfigDirectoryPaths()) {
+    const std::string path = directory + "/" + file.name;
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
+    posixfs::Lookup found = posixfs::ReadRegistryFile(path, key, name);
+    if (found.status == posixfs::Lookup::Status::Unreadable && reported_.insert(path).second)
+      LogError(path + " cannot be read: " + file.whenUnreadable);
+    return found;
+  }
+  return {};
 }
 
 void Registry::SetString(const std::string& key, const std::string& name,

@@ -110,6 +110,14 @@ Current ReadCurrent(const std::optional<std::string>& holding) {
   return current;
 }
 
+Lookup LookUp(const Current& current, std::string_view key, std::string_view name) {
+  if (current.state == FileState::Unusable) return {Lookup::Status::Unreadable, {}};
+  std::optional<RegValue> value;
+  if (IsValidKey(key)) value = current.document.Query(key, name);
+  if (!value) return {Lookup::Status::Absent, {}};
+  return {Lookup::Status::Found, std::move(*value)};
+}
+
 enum class Outcome { Done, Busy, Failed };
 
 // Runs `edit` on the file's current content inside the lock, which it waits for until
@@ -150,18 +158,15 @@ bool RegistryFile::KeyExists(std::string_view key) const {
   return IsValidKey(key) && Load().KeyExists(key);
 }
 
-std::optional<RegValue> RegistryFile::Query(std::string_view key, std::string_view name) const {
-  if (!IsValidKey(key)) return std::nullopt;
-  return Load().Query(key, name);
+Lookup RegistryFile::Read(std::string_view key, std::string_view name) const {
+  return LookUp(ReadCurrent(HoldingFile(path_, linkRoot_)), key, name);
 }
 
-Lookup RegistryFile::Read(std::string_view key, std::string_view name) const {
-  const Current current = ReadCurrent(HoldingFile(path_, linkRoot_));
-  if (current.state == FileState::Unusable) return {Lookup::Status::Unreadable, {}};
-  std::optional<RegValue> value;
-  if (IsValidKey(key)) value = current.document.Query(key, name);
-  if (!value) return {Lookup::Status::Absent, {}};
-  return {Lookup::Status::Found, std::move(*value)};
+Lookup ReadRegistryFile(const std::string& path, std::string_view key, std::string_view name) {
+  // A link that leads nowhere stays as it is, and reads as a file that cannot be read.
+  const std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr),
+                                                          &std::free);
+  return LookUp(ReadCurrent(target ? std::string(target.get()) : path), key, name);
 }
 
 RegistryFile::KeyCreation RegistryFile::CreateKey(std::string_view key) {

@@ -20,6 +20,11 @@ struct Lookup {
   RegValue value;  // when found
 };
 
+// One value of a registry file that the program only reads, one the administrator keeps for the
+// whole system: nothing is locked, created or replaced, and a symbolic link at `path` is followed,
+// since nothing is ever written through it.
+Lookup ReadRegistryFile(const std::string& path, std::string_view key, std::string_view name);
+
 // The per-user registry (HKEY_CURRENT_USER only) kept in one file in the regedit text format.
 // Every operation reads the file fresh, so other processes' changes are seen at once. Reads take
 // no lock. Writes replace the whole file atomically under an exclusive lock on "<file>.lock",
@@ -36,8 +41,6 @@ class RegistryFile {
   // Keys are paths below HKEY_CURRENT_USER, "\"-separated, compared without regard to ASCII
   // case; "" is HKEY_CURRENT_USER itself. A path with an empty component names no key.
   bool KeyExists(std::string_view key) const;
-  std::optional<RegValue> Query(std::string_view key, std::string_view name) const;
-  // Query that tells a missing value from a file that cannot be read.
   Lookup Read(std::string_view key, std::string_view name) const;
 
   enum class KeyCreation { Done, Busy, Failed };

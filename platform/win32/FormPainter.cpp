@@ -91,7 +91,9 @@ void PaintRadioGroupFrame(HDC dc, const forms::TRadioGroup& group, Gdi& gdi) {
   RECT caption{r.left + 8, r.top, r.left + 8 + text.cx + 2, r.top + lineHeight};
   ::FillRect(dc, &caption, gdi.Brush(Gdi::Colour(group.Color)));
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, Gdi::Colour(group.Font().Color));
+  // A disabled group's caption is greyed, as its items are by the system.
+  ::SetTextColor(dc, group.Enabled() ? Gdi::Colour(group.Font().Color)
+                                     : ::GetSysColor(COLOR_GRAYTEXT));
   ::DrawTextA(dc, group.Caption().c_str(), static_cast<int>(group.Caption().size()), &caption,
               DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_TOP);
 }

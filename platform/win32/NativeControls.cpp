@@ -114,8 +114,8 @@ void NativeControls::Update(Native& native) {
     ::SendMessageA(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     native.font = font;
   }
-  if ((::IsWindowEnabled(native.window) != FALSE) != control.Enabled) {
-    ::EnableWindow(native.window, control.Enabled ? TRUE : FALSE);
+  if ((::IsWindowEnabled(native.window) != FALSE) != control.Enabled()) {
+    ::EnableWindow(native.window, control.Enabled() ? TRUE : FALSE);
     redraw = true;
   }
   const bool show = control.Showing();
@@ -128,7 +128,7 @@ void NativeControls::Update(Native& native) {
 forms::TBitBtn* NativeControls::DialogButton(bool defaultButton) const {
   for (const Native& native : natives_) {
     auto* button = dynamic_cast<forms::TBitBtn*>(native.control);
-    if (button && button->Showing() && button->Enabled &&
+    if (button && button->Showing() && button->Enabled() &&
         (defaultButton ? button->Default : button->Cancel))
       return button;
   }
@@ -180,7 +180,7 @@ std::optional<int> NativeControls::DefaultId() const {
 
 HWND NativeControls::FirstTabStop() const {
   for (const Native& native : natives_)
-    if (native.control->Showing() && native.control->Enabled && HasStyle(native.window, WS_TABSTOP))
+    if (native.control->Showing() && native.control->Enabled() && HasStyle(native.window, WS_TABSTOP))
       return native.window;
   return nullptr;
 }

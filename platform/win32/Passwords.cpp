@@ -1,4 +1,4 @@
-// The screen-saver password services of the system: the user's setting in the registry, the
+// The screen-saver password services of the system: the setting in the registry, the
 // verifier in "PASSWORD.CPL" and the provider in "MPR.DLL". The libraries are loaded by their full
 // system-directory path (never by a search that a planted file could answer) and released after
 // each call; a missing library or function means the service is absent.
@@ -6,6 +6,7 @@
 
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemServices.h"
+#include "settings/PasswordSetting.h"
 
 namespace win32 {
 
@@ -30,27 +31,9 @@ Function* Export(const UniqueLibrary& library, const char* name) {
 
 using VerifyScreenSavePwdFn = BOOL WINAPI(HWND);
 using PwdChangePasswordFn = DWORD WINAPI(LPCSTR, HWND, DWORD, DWORD);
-
-// Only a key or value that is not there is "no password"; one that is there but cannot be read
-// leaves the decision to the latch.
-platform::PasswordSetting ReadSetting() {
-  UniqueKey key;
-  const LONG opened =
-      ::RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, key.Out());
-  if (opened == ERROR_FILE_NOT_FOUND) return platform::PasswordSetting::Off;
-  if (opened != ERROR_SUCCESS) return platform::PasswordSetting::Unreadable;
-  DWORD type = 0, value = 0, size = sizeof value;
-  const LONG status = ::RegQueryValueExA(key.Get(), "ScreenSaveUsePassword", nullptr, &type,
-                                         reinterpret_cast<BYTE*>(&value), &size);
-  if (status == ERROR_FILE_NOT_FOUND) return platform::PasswordSetting::Off;
-  // A value that is there but not a 32-bit number (too long for one, or of another type) still
-  // asks for the password: when in doubt, the saver stays locked.
-  if (status == ERROR_MORE_DATA) return platform::PasswordSetting::On;
-  if (status != ERROR_SUCCESS) return platform::PasswordSetting::Unreadable;
-  if (type != REG_DWORD || size != sizeof value) return platform::PasswordSetting::On;
-  return value != 0 ? platform::PasswordSetting::On : platform::PasswordSetting::Off;
-}
 }  // namespace
+
+platform::PasswordSetting Passwords::ReadSetting() { return settings::ReadPasswordSetting(registry_); }
 
 void Passwords::LockStarting() { latch_.Start(ReadSetting()); }
 

@@ -1,5 +1,6 @@
-// HKEY_CURRENT_USER as the registry-backed profile object uses it: keys opened per call and
-// closed on return, text written as REG_SZ, values of any type read with their type.
+// HKEY_CURRENT_USER as the registry-backed profile object uses it, and the policies over it: keys
+// opened per call and closed on return, text written as REG_SZ, values of any type read with
+// their type.
 #include "platform/win32/Win32Api.h"
 
 #include <vector>
@@ -10,12 +11,10 @@
 namespace win32 {
 
 namespace {
-UniqueKey OpenKey(const std::string& key, REGSAM access) {
-  UniqueKey opened;
-  if (::RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, access, opened.Out()) != ERROR_SUCCESS)
-    return UniqueKey();
-  return opened;
-}
+// An administrator's values for the program, every one directly in this key by the name of the
+// user's value it stands in for, under HKEY_LOCAL_MACHINE for every user and under
+// HKEY_CURRENT_USER for one.
+constexpr const char* kPolicyKey = "Software\\Policies\\Orvane\\Tobble screen saver";
 
 UniqueKey CreateOrOpenKey(const std::string& key) {
   UniqueKey created;
@@ -31,36 +30,8 @@ std::string TextOf(const std::vector<char>& data) {
   if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
   return text;
 }
-}  // namespace
 
-bool Registry::KeyExists(const std::string& key) {
-  return static_cast<bool>(OpenKey(key, KEY_READ));
-}
-
-void Registry::CreateKey(const std::string& key) { CreateOrOpenKey(key); }
-
-std::optional<platform::RegValue> Registry::QueryValue(const std::string& key,
-                                                       const std::string& name) {
-  const UniqueKey opened = OpenKey(key, KEY_READ);
-  if (!opened) return std::nullopt;
-  // The value may grow between the size query and the read; ask again until it fits.
-  DWORD type = 0, size = 0;
-  std::vector<char> data;
-  for (;;) {
-    LONG status = ::RegQueryValueExA(opened.Get(), name.c_str(), nullptr, &type, nullptr, &size);
-    if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-    if (status != ERROR_SUCCESS)
-      throw platform::RegistryError("Failed to get data for '" + name + "'");
-    data.assign(size, '\0');
-    status = ::RegQueryValueExA(opened.Get(), name.c_str(), nullptr, &type,
-                                reinterpret_cast<BYTE*>(data.data()), &size);
-    if (status == ERROR_MORE_DATA) continue;
-    if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-    if (status != ERROR_SUCCESS)
-      throw platform::RegistryError("Failed to get data for '" + name + "'");
-    data.resize(size);
-    break;
-  }
+platform::RegValue ValueOf(DWORD type, const std::vector<char>& data) {
   platform::RegValue value;
   switch (type) {
     case REG_SZ:
@@ -80,6 +51,52 @@ std::optional<platform::RegValue> Registry::QueryValue(const std::string& key,
       break;
   }
   return value;
+}
+
+// A value read without creating anything: only a key or value that is not there is absent.
+// `access` adds the view of the registry to read.
+platform::RegReading Read(HKEY root, const std::string& key, const std::string& name,
+                          REGSAM access) {
+  using Status = platform::RegReading::Status;
+  UniqueKey opened;
+  const LONG status = ::RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | access, opened.Out());
+  if (status == ERROR_FILE_NOT_FOUND) return {Status::Absent, {}};
+  if (status != ERROR_SUCCESS) return {Status::Unreadable, {}};
+  // The value may grow between the size query and the read; ask again until it fits.
+  DWORD type = 0, size = 0;
+  std::vector<char> data;
+  for (;;) {
+    LONG queried = ::RegQueryValueExA(opened.Get(), name.c_str(), nullptr, &type, nullptr, &size);
+    if (queried == ERROR_SUCCESS) {
+      data.assign(size, '\0');
+      queried = ::RegQueryValueExA(opened.Get(), name.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(data.data()), &size);
+    }
+    if (queried == ERROR_MORE_DATA) continue;
+    if (queried == ERROR_FILE_NOT_FOUND) return {Status::Absent, {}};
+    if (queried != ERROR_SUCCESS) return {Status::Unreadable, {}};
+    data.resize(size);
+    return {Status::Found, ValueOf(type, data)};
+  }
+}
+}  // namespace
+
+void Registry::CreateKey(const std::string& key) { CreateOrOpenKey(key); }
+
+platform::RegReading Registry::ReadValue(platform::RegLayer layer, const std::string& key,
+                                         const std::string& name) {
+  switch (layer) {
+    // Policies live in the system's own view of the registry, which a 32-bit program on a 64-bit
+    // system must ask for.
+    case platform::RegLayer::MachinePolicy:
+      return Read(HKEY_LOCAL_MACHINE, kPolicyKey, name, KEY_WOW64_64KEY);
+    case platform::RegLayer::UserPolicy:
+      return Read(HKEY_CURRENT_USER, kPolicyKey, name, KEY_WOW64_64KEY);
+    case platform::RegLayer::User: return Read(HKEY_CURRENT_USER, key, name, 0);
+    // Windows keeps no defaults below the user's own: the program's built-in ones serve.
+    case platform::RegLayer::SystemDefault: break;
+  }
+  return {};
 }
 
 void Registry::SetString(const std::string& key, const std::string& name, const std::string& text) {

@@ -33,13 +33,13 @@ class Desktop final : public platform::DesktopService {
   std::function<void()> lockStarting;
 };
 
-// HKEY_CURRENT_USER with the semantics of a registry-backed profile object.
+// HKEY_CURRENT_USER with the semantics of a registry-backed profile object; the administrator's
+// policies for the machine and for the user over it.
 class Registry final : public platform::RegistryService {
  public:
-  bool KeyExists(const std::string& key) override;
   void CreateKey(const std::string& key) override;
-  std::optional<platform::RegValue> QueryValue(const std::string& key,
-                                               const std::string& name) override;
+  platform::RegReading ReadValue(platform::RegLayer layer, const std::string& key,
+                                 const std::string& name) override;
   void SetString(const std::string& key, const std::string& name, const std::string& text) override;
 };
 
@@ -75,6 +75,7 @@ class Shell final : public platform::ShellService {
 // The screen-saver password services of the system, loaded from the system directory per call.
 class Passwords final : public platform::PasswordService {
  public:
+  explicit Passwords(platform::RegistryService& registry) : registry_(registry) {}
   // The full-screen saver starts: the password decision is made now (see PasswordLatch).
   void LockStarting();
   bool PasswordRequired() override;
@@ -82,6 +83,9 @@ class Passwords final : public platform::PasswordService {
   bool ChangePassword(platform::WindowHandle owner) override;
 
  private:
+  platform::PasswordSetting ReadSetting();
+
+  platform::RegistryService& registry_;
   platform::PasswordLatch latch_;
 };
 

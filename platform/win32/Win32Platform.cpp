@@ -14,7 +14,8 @@ namespace win32 {
 namespace {
 class Win32Platform final : public platform::Platform {
  public:
-  explicit Win32Platform(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
+  explicit Win32Platform(std::vector<std::string> arguments)
+      : arguments_(std::move(arguments)), passwords_(registry_) {
     desktop_.lockStarting = [this] { passwords_.LockStarting(); };
   }
 

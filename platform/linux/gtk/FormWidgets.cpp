@@ -188,7 +188,7 @@ void FormWidgets::Update(Entry& entry) {
   canvas_.move(*entry.widget, c.FormLeft(), c.FormTop());
   entry.widget->set_size_request(std::max(c.Width(), 1), std::max(c.Height(), 1));
   entry.widget->set_visible(c.Showing());
-  entry.widget->set_sensitive(c.Enabled);
+  entry.widget->set_sensitive(c.Enabled());
   if (entry.label) entry.label->set_text(DisplayText(c.Caption()));
   if (auto* group = dynamic_cast<forms::TRadioGroup*>(&c)) {
     updating_ = true;
@@ -219,7 +219,7 @@ void FormWidgets::ApplyFocusChain() {
 void FormWidgets::FocusFirst() {
   const Entry* first = nullptr;
   for (const auto& [control, entry] : entries_)
-    if (control->Showing() && control->Enabled && control->TabOrder >= 0 &&
+    if (control->Showing() && control->Enabled() && control->TabOrder >= 0 &&
         (!first || control->TabOrder < first->control->TabOrder))
       first = &entry;
   if (!first) return;

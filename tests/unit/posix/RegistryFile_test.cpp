@@ -74,6 +74,12 @@ class RegistryFileTest : public ::testing::Test {
   }
 
   std::string ConfigTree() const { return dir_ / "config"; }
+  // The value a read finds; nullopt for a missing one and for a file that cannot be read.
+  std::optional<RegValue> Query(std::string_view key, std::string_view name) const {
+    Lookup found = registry_.Read(key, name);
+    if (found.status != Lookup::Status::Found) return std::nullopt;
+    return std::move(found.value);
+  }
 
   testsupport::TempDir dir_;
   RegistryFile registry_{Path(), ConfigTree()};
@@ -81,7 +87,7 @@ class RegistryFileTest : public ::testing::Test {
 
 TEST_F(RegistryFileTest, FirstWriteMakesAPrivateRegeditFileWithEveryParentKey) {
   EXPECT_FALSE(registry_.KeyExists("Software"));
-  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), std::nullopt);
+  EXPECT_EQ(Query(kSaverKey, "Speed"), std::nullopt);
 
   ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "4"));
 
@@ -89,7 +95,7 @@ TEST_F(RegistryFileTest, FirstWriteMakesAPrivateRegeditFileWithEveryParentKey) {
   EXPECT_EQ(ModeOf(dir_ / "config"), 0700u);
   EXPECT_EQ(ModeOf(dir_ / "config/orvane"), 0700u);
   EXPECT_EQ(ModeOf(Path()), 0600u);
-  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("4"));
+  EXPECT_EQ(Query(kSaverKey, "Speed"), Text("4"));
   for (const char* key : {"", "Software", "Software\\Orvane", "Software\\Orvane\\Tobble screen saver"}) {
     EXPECT_TRUE(registry_.KeyExists(key)) << key;
   }
@@ -120,7 +126,7 @@ TEST_F(RegistryFileTest, RoundTripsEachTypeWithItsRegeditLine) {
   for (const Case& c : cases) {
     fs::remove(Path());
     ASSERT_TRUE(c.set(registry_, c.name)) << c.line;
-    EXPECT_EQ(registry_.Query("K", c.name), c.expected) << c.line;
+    EXPECT_EQ(Query("K", c.name), c.expected) << c.line;
     EXPECT_EQ(ReadBytes(Path()), Lines({"Windows Registry Editor Version 5.00", "", "[HKEY_CURRENT_USER\\K]",
                                         c.line, ""}));
   }
@@ -175,7 +181,7 @@ TEST_F(RegistryFileTest, ReadsRegeditValueLines) {
       {"NoQuotes", std::nullopt},
       {"Missing", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(registry_.Query("K", c.name), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(Query("K", c.name), c.expected) << c.name;
 }
 
 TEST_F(RegistryFileTest, KeysCompareWithoutCaseAndSubkeysMakeTheirParentsExist) {
@@ -202,8 +208,8 @@ TEST_F(RegistryFileTest, KeysCompareWithoutCaseAndSubkeysMakeTheirParentsExist) 
       {"Software\\Machine", false},       {"Software\\\\Orvane", false},     {"\\Software", false},
   };
   for (const Case& c : cases) EXPECT_EQ(registry_.KeyExists(c.key), c.exists) << c.key;
-  EXPECT_EQ(registry_.Query("CONTROL PANEL\\desktop", "screensaveusepassword"), Dword(1));
-  EXPECT_EQ(registry_.Query("Software\\Machine", "Speed"), std::nullopt);
+  EXPECT_EQ(Query("CONTROL PANEL\\desktop", "screensaveusepassword"), Dword(1));
+  EXPECT_EQ(Query("Software\\Machine", "Speed"), std::nullopt);
 }
 
 TEST_F(RegistryFileTest, ReplacesAValueOfAnyTypeInPlaceKeepingItsStoredName) {
@@ -233,7 +239,7 @@ TEST_F(RegistryFileTest, ReplacesAValueOfAnyTypeInPlaceKeepingItsStoredName) {
     Store(c.before);
     ASSERT_TRUE(c.set(registry_)) << c.label;
     EXPECT_EQ(ReadBytes(Path()), c.after) << c.label;
-    EXPECT_EQ(registry_.Query("K", "Speed"), c.expected) << c.label;
+    EXPECT_EQ(Query("K", "Speed"), c.expected) << c.label;
   }
 }
 
@@ -280,7 +286,7 @@ TEST_F(RegistryFileTest, KeepsEveryLineItDoesNotChange) {
                                    "\"ScreenSaveUsePassword\"=dword:00000001",
                                    "",
                                }));
-  EXPECT_EQ(registry_.Query(kSaverKey, "Blob"), Other("hex:00,01,02,03"));
+  EXPECT_EQ(Query(kSaverKey, "Blob"), Other("hex:00,01,02,03"));
 }
 
 TEST_F(RegistryFileTest, AKeyKnownOnlyThroughItsSubkeysGetsItsOwnSection) {
@@ -290,7 +296,7 @@ TEST_F(RegistryFileTest, AKeyKnownOnlyThroughItsSubkeysGetsItsOwnSection) {
   EXPECT_EQ(ReadBytes(Path()), before) << "an existing key is not written again";
   ASSERT_TRUE(registry_.SetString("A", "V", "x"));
   EXPECT_EQ(ReadBytes(Path()), before + Lines({"[HKEY_CURRENT_USER\\A]", "\"V\"=\"x\"", ""}));
-  EXPECT_EQ(registry_.Query("a", "v"), Text("x"));
+  EXPECT_EQ(Query("a", "v"), Text("x"));
 }
 
 TEST_F(RegistryFileTest, CreateKeyAddsOnlyTheMissingSections) {
@@ -337,7 +343,7 @@ TEST_F(RegistryFileTest, UnusableFileReadsEmptyAndIsKeptAsBackupBeforeAWrite) {
     fs::remove_all(bak);
     c.make(Path());
     EXPECT_FALSE(registry_.KeyExists("Software")) << c.label;
-    EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), std::nullopt) << c.label;
+    EXPECT_EQ(Query(kSaverKey, "Speed"), std::nullopt) << c.label;
     EXPECT_EQ(registry_.Read(kSaverKey, "Speed").status, Lookup::Status::Unreadable) << c.label;
 
     ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "4")) << c.label;
@@ -381,10 +387,10 @@ TEST_F(RegistryFileTest, ReadsUtf16InEitherByteOrderAndWritesItsOwnFormat) {
                 u"[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
                 u"\"ScreenSaveUsePassword\"=dword:00000001\r\n",
                 c.littleEndian, c.mark));
-    EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("7"));
-    EXPECT_EQ(registry_.Query(kSaverKey, "Caf\u00e9 \U0001F431"), Text("\u00e9"));
-    EXPECT_EQ(registry_.Query(kSaverKey, "Broken"), Text("\uFFFDx"));
-    EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
+    EXPECT_EQ(Query(kSaverKey, "Speed"), Text("7"));
+    EXPECT_EQ(Query(kSaverKey, "Caf\u00e9 \U0001F431"), Text("\u00e9"));
+    EXPECT_EQ(Query(kSaverKey, "Broken"), Text("\uFFFDx"));
+    EXPECT_EQ(Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
 
     ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "3"));
     EXPECT_EQ(ReadBytes(Path()), Lines({
@@ -408,8 +414,8 @@ TEST_F(RegistryFileTest, ReadsTheOlderAnsiExportAsWindows1252AndWritesItsOwnForm
   Store("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
         "\"ScreenSaveUsePassword\"=dword:00000001\r\n"
         "\"Caf\xE9\"=\"\x80 \x93q\x94 \x9F \x81 \xFF\"\r\n"s);
-  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
-  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "Caf\u00e9"),
+  EXPECT_EQ(Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
+  EXPECT_EQ(Query("Control Panel\\Desktop", "Caf\u00e9"),
             Text("\u20AC \u201Cq\u201D \u0178 \u0081 \u00FF"));
 
   ASSERT_TRUE(registry_.SetDword("Control Panel\\Desktop", "ScreenSaveUsePassword", 0));
@@ -427,14 +433,14 @@ TEST_F(RegistryFileTest, RepeatedSectionsAddUpAndALaterValueWins) {
                "[HKEY_CURRENT_USER\\Other]", "\"ScreenSaveUsePassword\"=dword:00000007", "",
                "[HKEY_CURRENT_USER\\control panel\\desktop]", "\"screensaveusepassword\"=dword:00000001",
                "\"Late\"=\"l\"", ""}));
-  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
-  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "Early"), Text("e"));
-  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "Late"), Text("l"));
-  EXPECT_EQ(registry_.Query("Other", "ScreenSaveUsePassword"), Dword(7));
+  EXPECT_EQ(Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(1));
+  EXPECT_EQ(Query("Control Panel\\Desktop", "Early"), Text("e"));
+  EXPECT_EQ(Query("Control Panel\\Desktop", "Late"), Text("l"));
+  EXPECT_EQ(Query("Other", "ScreenSaveUsePassword"), Dword(7));
 
   // A write changes the value that reads, so it reads back.
   ASSERT_TRUE(registry_.SetDword("Control Panel\\Desktop", "ScreenSaveUsePassword", 0));
-  EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(0));
+  EXPECT_EQ(Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), Dword(0));
   EXPECT_NE(ReadBytes(Path()).find("[HKEY_CURRENT_USER\\control panel\\desktop]\r\n"
                                    "\"screensaveusepassword\"=dword:00000000\r\n"),
             std::string::npos);
@@ -460,10 +466,10 @@ TEST_F(RegistryFileTest, ALinkToTheUsersOwnFileInTheConfigurationTreeStandsForTh
                           "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
                           "\"Speed\"=\"7\""}));
   fs::create_symlink("../dotfiles/registry.reg", Path());
-  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("7"));
+  EXPECT_EQ(Query(kSaverKey, "Speed"), Text("7"));
   ASSERT_TRUE(registry_.SetString(kSaverKey, "Speed", "2"));
   EXPECT_EQ(fs::read_symlink(Path()), "../dotfiles/registry.reg");
-  EXPECT_EQ(registry_.Query(kSaverKey, "Speed"), Text("2"));
+  EXPECT_EQ(Query(kSaverKey, "Speed"), Text("2"));
   EXPECT_NE(ReadBytes(kept).find("\"Speed\"=\"2\""), std::string::npos);
   EXPECT_FALSE(fs::exists(Path() + ".bak"));
 }
@@ -504,7 +510,7 @@ TEST_F(RegistryFileTest, AnyOtherLinkIsNeitherReadThroughNorReplaced) {
 
     EXPECT_EQ(registry_.Read("Control Panel\\Desktop", "ScreenSaveUsePassword").status,
               Lookup::Status::Unreadable);
-    EXPECT_EQ(registry_.Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), std::nullopt);
+    EXPECT_EQ(Query("Control Panel\\Desktop", "ScreenSaveUsePassword"), std::nullopt);
     EXPECT_FALSE(registry_.SetDword("Control Panel\\Desktop", "ScreenSaveUsePassword", 1));
     EXPECT_EQ(registry_.CreateKey("Software"), RegistryFile::KeyCreation::Failed);
 
@@ -654,8 +660,66 @@ TEST_F(RegistryFileTest, ConcurrentWritersLoseNothing) {
   ASSERT_EQ(testsupport::WaitChild(a), 0);
   ASSERT_EQ(testsupport::WaitChild(b), 0);
   for (int i = 0; i < kValues; ++i) {
-    EXPECT_EQ(registry_.Query(kSaverKey, "A" + std::to_string(i)), Text(std::to_string(i)));
-    EXPECT_EQ(registry_.Query(kSaverKey, "B" + std::to_string(i)), Text(std::to_string(i)));
+    EXPECT_EQ(Query(kSaverKey, "A" + std::to_string(i)), Text(std::to_string(i)));
+    EXPECT_EQ(Query(kSaverKey, "B" + std::to_string(i)), Text(std::to_string(i)));
+  }
+}
+
+}  // namespace
+}  // namespace posixfs
+
+namespace posixfs {
+namespace {
+
+using testsupport::WriteBytes;
+namespace fs = std::filesystem;
+
+// A system-wide file the program only reads: a link there is followed (an administrator's tools
+// keep such links), and nothing beside it is ever made or changed.
+TEST(ReadRegistryFile, FollowsLinksTellsMissingFromUnreadableAndWritesNothing) {
+  using Status = Lookup::Status;
+  testsupport::TempDir dir;
+  const std::string path = dir / "orvane/mandatory.reg";
+  const std::string elsewhere = dir / "managed/orvane.reg";
+  const std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]\r\n"
+      "\"Speed\"=\"2\"\r\n";
+  struct Case {
+    const char* label;
+    std::function<void()> make;
+    Status expected;
+  };
+  const Case cases[] = {
+      {"no file", [] {}, Status::Absent},
+      {"the file", [&] { WriteBytes(path, text); }, Status::Found},
+      {"a link to a file elsewhere",
+       [&] {
+         WriteBytes(elsewhere, text);
+         fs::create_symlink(elsewhere, path);
+       },
+       Status::Found},
+      {"a link that leads nowhere", [&] { fs::create_symlink(elsewhere, path); },
+       Status::Unreadable},
+      {"garbage", [&] { WriteBytes(path, "\x7F" "ELF\x02garbage"); }, Status::Unreadable},
+      {"a directory", [&] { fs::create_directory(path); }, Status::Unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(dir / "orvane");
+    fs::remove_all(dir / "managed");
+    fs::create_directories(dir / "orvane");
+    fs::create_directories(dir / "managed");
+    c.make();
+    const auto before = fs::directory_iterator(dir / "orvane");
+    const std::size_t entries = std::distance(before, fs::directory_iterator());
+    const Lookup found = ReadRegistryFile(path, "Software\\Orvane\\Tobble screen saver\\ScreenSaver", "Speed");
+    EXPECT_EQ(found.status, c.expected);
+    if (c.expected == Status::Found) {
+      EXPECT_EQ(found.value, (RegValue{RegType::String, "2", 0}));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "orvane"), fs::directory_iterator()), entries)
+        << "no lock, backup or new file beside it";
   }
 }
 
