@@ -71,6 +71,7 @@ class Settings:
         self.scr = pathlib.Path(env["TOBBLE_SCR"])
         self.preview_host = pathlib.Path(env["TOBBLE_PREVIEW_HOST"])
         self.win_probe = pathlib.Path(env["TOBBLE_WIN_PROBE"])
+        self.password_cpl = pathlib.Path(env["TOBBLE_PASSWORD_CPL"])
         self.installer = pathlib.Path(env["TOBBLE_INSTALLER"])
         self.installer_amd64 = env["TOBBLE_INSTALLER_AMD64"]
         self.posix_profile_probe = pathlib.Path(env["TOBBLE_POSIX_PROFILE_PROBE"])
