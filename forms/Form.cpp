@@ -232,6 +232,27 @@ void TForm::MouseMove(int x, int y) {
   if (OnMouseMove) OnMouseMove(this, x, y);
 }
 
+TControl* TForm::ClickTargetAt(int x, int y) {
+  // A disabled control takes no input, nor does anything inside it: the click belongs to the
+  // enabled control it lies on.
+  TControl* target = nullptr;
+  for (TControl* c = ControlAt(x, y); c && c != this; c = c->Parent())
+    if (!c->Enabled())
+      target = nullptr;
+    else if (!target)
+      target = c;
+  return target;
+}
+
+void TForm::MouseClick(int x, int y) {
+  if (TControl* c = ClickTargetAt(x, y)) c->Click();
+}
+
+bool TForm::LinkAt(int x, int y) {
+  auto* label = dynamic_cast<TLabel*>(ClickTargetAt(x, y));
+  return label && label->OnClick;
+}
+
 void TForm::Resized(int width, int height) {
   if (width == Width() && height == Height()) return;
   SetBounds(Left(), Top(), width, height);

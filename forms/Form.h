@@ -72,6 +72,13 @@ class TForm : public TWinControl {
   void KeyPress(char key);
   // Pointer position in form client coordinates.
   void MouseMove(int x, int y);
+  // A click (the left button let go) at a form point: the control under it runs its click; a
+  // disabled one passes it to the enabled control it lies on; the bare form takes none. Widgets
+  // the platform draws itself report their own clicks, so painted controls come this way.
+  void MouseClick(int x, int y);
+  // Whether a point lies over a link, a label that acts on a click: the pointer turns into a
+  // pointing hand there.
+  bool LinkAt(int x, int y);
   // The window system sized the window, not the program (the window it lives in was resized):
   // the form takes that size and OnResize runs.
   void Resized(int width, int height);
@@ -87,6 +94,7 @@ class TForm : public TWinControl {
   platform::FrameSize Frame() const;
   FormPeer& EnsurePeer();
   TBitBtn* DialogButton(bool defaultButton);
+  TControl* ClickTargetAt(int x, int y);
 
   TWindowState windowState_ = TWindowState::wsNormal;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;

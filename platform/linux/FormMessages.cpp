@@ -12,12 +12,10 @@ bool HandleFormMessage(forms::TForm& form, WindowProcs& procs, platform::WindowH
     case WM_MOUSEMOVE:
       form.MouseMove(PointX(message.LParam), PointY(message.LParam));
       return true;
-    case WM_LBUTTONUP: {
-      // Labels are painted, not widgets: a click on one that acts as a link is found here.
-      forms::TControl* hit = form.ControlAt(PointX(message.LParam), PointY(message.LParam));
-      if (hit && hit->OnClick && dynamic_cast<forms::TLabel*>(hit)) hit->Click();
+    case WM_LBUTTONUP:
+      // Labels and pictures are painted, not widgets: their clicks are found here.
+      form.MouseClick(PointX(message.LParam), PointY(message.LParam));
       return true;
-    }
     case platform::WM_SYSCOMMAND:
       // The close box arrives as SC_CLOSE; SC_SCREENSAVE would start a screen saver, which
       // nothing on X11 asks of a window.

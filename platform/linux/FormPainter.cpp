@@ -1,8 +1,8 @@
 #include "platform/linux/FormPainter.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "forms/Geometry.h"
 #include "platform/linux/Rects.h"
 
 namespace linuxos {
@@ -131,12 +131,9 @@ void FormPainter::PaintImage(cairo_t* cr, const forms::TImage& image, const form
   if (!surface) return;
   const int pw = cairo_image_surface_get_width(surface);
   const int ph = cairo_image_surface_get_height(surface);
-  cairo_translate(cr, r.Left, r.Top);
-  if (image.Stretch) {
-    cairo_scale(cr, double(r.Width) / pw, double(r.Height) / ph);
-  } else if (image.Center) {
-    cairo_translate(cr, (r.Width - pw) / 2, (r.Height - ph) / 2);
-  }
+  const forms::TRect dest = forms::PictureRect(image);
+  cairo_translate(cr, r.Left + dest.Left, r.Top + dest.Top);
+  cairo_scale(cr, double(dest.Width) / pw, double(dest.Height) / ph);
   cairo_set_source_surface(cr, surface, 0, 0);
   cairo_pattern_t* pattern = cairo_get_source(cr);
   // Smooth scaling; the edge pixels repeat so the border does not fade into black.
@@ -254,23 +251,8 @@ void FormPainter::CopyRows(const PlainPicture& picture, int width, int top, int 
 }
 
 forms::TRect FormPainter::ScreenRectOf(const forms::TImage& image, const forms::TRect& area) {
-  const int left = image.FormLeft(), top = image.FormTop();
-  const int w = image.Width(), h = image.Height();
-  const int pw = image.Picture ? image.Picture->Width() : 0;
-  const int ph = image.Picture ? image.Picture->Height() : 0;
-  if (pw <= 0 || ph <= 0) return forms::TRect{left, top, w, h};
-  int x1 = area.Left, y1 = area.Top, x2 = area.Left + area.Width, y2 = area.Top + area.Height;
-  if (image.Stretch) {
-    x1 = static_cast<int>(std::floor(double(x1) * w / pw)) - 1;
-    y1 = static_cast<int>(std::floor(double(y1) * h / ph)) - 1;
-    x2 = static_cast<int>(std::ceil(double(x2) * w / pw)) + 1;
-    y2 = static_cast<int>(std::ceil(double(y2) * h / ph)) + 1;
-  } else if (image.Center) {
-    x1 += (w - pw) / 2, x2 += (w - pw) / 2, y1 += (h - ph) / 2, y2 += (h - ph) / 2;
-  }
-  x1 = std::clamp(x1, 0, w), x2 = std::clamp(x2, 0, w);
-  y1 = std::clamp(y1, 0, h), y2 = std::clamp(y2, 0, h);
-  return forms::TRect{left + x1, top + y1, x2 - x1, y2 - y1};
+  const forms::TRect r = forms::PictureAreaRect(image, area);
+  return forms::TRect{image.FormLeft() + r.Left, image.FormTop() + r.Top, r.Width, r.Height};
 }
 
 void FormPainter::SizeLabels(forms::TWinControl& parent) {

@@ -75,8 +75,8 @@ class FormPainter {
   // Rows `top` .. `top + rows` of the part at `picture` that is `width` pixels wide, as xRGB words.
   static void CopyRows(const PlainPicture& picture, int width, int top, int rows,
                        std::uint32_t* out);
-  // The form rectangle that shows `area` (picture pixels) of the image, with a pixel of margin
-  // for the scaling filter, clipped to the control.
+  // The form rectangle that shows `area` (picture pixels) of the image (forms::PictureAreaRect
+  // on the form).
   static forms::TRect ScreenRectOf(const forms::TImage& image, const forms::TRect& area);
   // Gives every showing auto-sized label the size of its caption.
   void SizeLabels(forms::TWinControl& parent);

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 
+#include "forms/Geometry.h"
 #include "platform/win32/Handles.h"
 
 namespace win32 {
 
 namespace {
-// The picture's rectangle on the form: the control's bounds when stretched, else the picture's
-// own size, centred or at the top-left corner.
-RECT PictureRect(const forms::TImage& image, int pictureWidth, int pictureHeight) {
-  const RECT bounds = ControlRect(image);
-  if (image.Stretch) return bounds;
-  int left = bounds.left, top = bounds.top;
-  if (image.Center) {
-    left += (image.Width() - pictureWidth) / 2;
-    top += (image.Height() - pictureHeight) / 2;
-  }
-  return RECT{left, top, left + pictureWidth, top + pictureHeight};
+// A rectangle of a control's own coordinates on the form.
+RECT OnForm(const forms::TControl& control, const forms::TRect& r) {
+  const int left = control.FormLeft() + r.Left, top = control.FormTop() + r.Top;
+  return RECT{left, top, left + r.Width, top + r.Height};
 }
 
 // A DIB header that describes the bitmap's rows as they are stored: top-down, hence the
@@ -50,7 +44,7 @@ void PaintImage(HDC dc, forms::TImage& image) {
   if (!image.Picture || image.Picture->Width() <= 0 || image.Picture->Height() <= 0) return;
   // A picture that is not a bitmap yet (a JPEG) is decoded into one the first time it shows.
   const forms::TBitmap& bitmap = image.Bitmap();
-  const RECT dest = PictureRect(image, bitmap.Width(), bitmap.Height());
+  const RECT dest = OnForm(image, forms::PictureRect(image));
   const RECT bounds = ControlRect(image);
   const SavedDc saved(dc);
   ::IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
@@ -135,24 +129,7 @@ RECT ControlRect(const forms::TControl& control) {
 }
 
 RECT PictureAreaOnForm(const forms::TImage& image, const forms::TRect& area) {
-  const RECT bounds = ControlRect(image);
-  if (!image.Picture || image.Picture->Width() <= 0 || image.Picture->Height() <= 0) return bounds;
-  const int pw = image.Picture->Width(), ph = image.Picture->Height();
-  const RECT dest = PictureRect(image, pw, ph);
-  const long long dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-  auto floorMap = [](long long v, long long scale, long long size) { return v * scale / size; };
-  auto ceilMap = [](long long v, long long scale, long long size) {
-    return (v * scale + size - 1) / size;
-  };
-  RECT r{
-      dest.left + static_cast<LONG>(floorMap(area.Left, dw, pw)) - 1,
-      dest.top + static_cast<LONG>(floorMap(area.Top, dh, ph)) - 1,
-      dest.left + static_cast<LONG>(ceilMap(area.Left + area.Width, dw, pw)) + 1,
-      dest.top + static_cast<LONG>(ceilMap(area.Top + area.Height, dh, ph)) + 1,
-  };
-  RECT clipped;
-  if (!::IntersectRect(&clipped, &r, &bounds)) return RECT{};
-  return clipped;
+  return OnForm(image, forms::PictureAreaRect(image, area));
 }
 
 void PaintForm(HDC dc, forms::TForm& form, Gdi& gdi) {

@@ -15,8 +15,8 @@ namespace win32 {
 
 // Where a control lies on its form's client area.
 RECT ControlRect(const forms::TControl& control);
-// The part of the form that shows `area` of a picture control's picture, with a pixel of margin
-// for the smoothing of a stretch, within the control.
+// The part of the form that shows `area` of a picture control's picture (forms::PictureAreaRect
+// on the form).
 RECT PictureAreaOnForm(const forms::TImage& image, const forms::TRect& area);
 
 // Paints every control of the form that intersects the device context's clip box.

@@ -330,16 +330,14 @@ void FormWindow::OnPaint() {
 
 void FormWindow::OnLeftButtonUp(int x, int y) {
   // Painted controls (labels, pictures) take their clicks here; native ones report their own.
-  if (forms::TControl* control = form_.ControlAt(x, y)) control->Click();
+  form_.MouseClick(x, y);
 }
 
 bool FormWindow::OnSetCursor() {
   POINT p;
   ::GetCursorPos(&p);
   ::ScreenToClient(window_, &p);
-  // A clickable label is a link: the pointer becomes a hand over it.
-  auto* label = dynamic_cast<forms::TLabel*>(form_.ControlAt(p.x, p.y));
-  if (!label || !label->OnClick) return false;
+  if (!form_.LinkAt(p.x, p.y)) return false;
   ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
   return true;
 }

@@ -1,8 +1,8 @@
 #include "platform/win32/GlyphButton.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "forms/Geometry.h"
 #include "platform/win32/FormPainter.h"
 #include "platform/win32/Handles.h"
 
@@ -12,23 +12,17 @@ namespace {
 constexpr int kGlyphSpacing = 4;  // between the glyph and the caption
 constexpr int kStandardGlyphSize = 18;
 
-// How many images a glyph holds side by side: square images, normal first, then disabled.
-int ImageCount(const forms::TBitmap& glyph) {
-  const int h = glyph.Height();
-  return h > 0 && glyph.Width() % h == 0 ? std::max(glyph.Width() / h, 1) : 1;
-}
-
-// Draws one image of the glyph; its bottom-left pixel's colour is transparent and shows the
-// button face.
-void DrawGlyphImage(HDC dc, const forms::TBitmap& glyph, int image, int x, int y) {
-  const int w = glyph.Width() / ImageCount(glyph), h = glyph.Height();
-  const forms::TRgb transparent = glyph.Pixel(0, h - 1);
+// Draws the part `image` of the glyph; its bottom-left pixel's colour is transparent and shows
+// the button face.
+void DrawGlyphImage(HDC dc, const forms::TBitmap& glyph, const forms::TRect& image, int x, int y) {
+  const int w = image.Width, h = image.Height;
+  const forms::TRgb transparent = glyph.Pixel(0, glyph.Height() - 1);
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
   const int stride = (w * 3 + 3) & ~3;
   std::vector<BYTE> rows(static_cast<std::size_t>(stride) * h);
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
-      forms::TRgb c = glyph.Pixel(image * w + col, row);
+      forms::TRgb c = glyph.Pixel(image.Left + col, image.Top + row);
       if (c == transparent) c = forms::TRgb{GetRValue(face), GetGValue(face), GetBValue(face)};
       BYTE* p = rows.data() + static_cast<std::size_t>(row) * stride + col * 3;
       p[0] = c.b;
@@ -82,9 +76,11 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, const forms::TBitBtn& button, G
 
   const bool standard = !button.Glyph && button.Kind != forms::TBitBtnKind::bkCustom;
   int glyphWidth = 0, glyphHeight = 0;
+  forms::TRect image;
   if (button.Glyph && button.Glyph->Height() > 0) {
-    glyphWidth = button.Glyph->Width() / ImageCount(*button.Glyph);
-    glyphHeight = button.Glyph->Height();
+    image = forms::GlyphImageRect(button.Glyph->Width(), button.Glyph->Height(), enabled);
+    glyphWidth = image.Width;
+    glyphHeight = image.Height;
   } else if (standard) {
     glyphWidth = glyphHeight = kStandardGlyphSize;
   }
@@ -97,7 +93,6 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, const forms::TBitBtn& button, G
   const int middle = (r.top + r.bottom) / 2 + shift;
 
   if (button.Glyph && glyphWidth > 0) {
-    const int image = !enabled && ImageCount(*button.Glyph) > 1 ? 1 : 0;
     DrawGlyphImage(dc, *button.Glyph, image, x, middle - glyphHeight / 2);
   } else if (standard) {
     DrawStandardGlyph(dc, button.Kind, enabled, x, middle - glyphHeight / 2);

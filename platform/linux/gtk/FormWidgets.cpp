@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/Geometry.h"
 #include "platform/linux/Fonts.h"
 
 namespace linuxos {
@@ -13,6 +14,7 @@ constexpr const char* kCompactCss = R"(
 .tobble-form button { padding: 0 4px; min-height: 0; min-width: 0; }
 .tobble-form radiobutton { padding: 0 2px; min-height: 0; }
 .tobble-form frame > label { margin: 0 2px; }
+.tobble-form image.tobble-glyph { -gtk-icon-effect: none; }
 )";
 
 void InstallCompactStyle() {
@@ -25,25 +27,31 @@ void InstallCompactStyle() {
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// A widget's click is its own: the button's release must not go on to the form, which would
+// take it for a click on whatever control lies under the widget.
+void KeepClicks(Gtk::Widget& widget) {
+  widget.signal_button_release_event().connect([](GdkEventButton*) { return true; }, true);
+}
+
 void SetFont(Gtk::Widget& widget, const forms::TFont& font) {
   auto provider = Gtk::CssProvider::create();
   provider->load_from_data("* { " + CssFor(font) + " }");
   widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-// The normal image of a glyph (the left half when it holds normal and disabled side by side),
-// with the colour of its bottom-left pixel made transparent.
-Glib::RefPtr<Gdk::Pixbuf> GlyphImage(const forms::TBitmap& glyph) {
-  const int h = glyph.Height();
-  const int w = glyph.Width() >= 2 * h ? glyph.Width() / 2 : glyph.Width();
+// The image a glyph shows for an enabled or a disabled button, with the colour of the glyph's
+// bottom-left pixel made transparent.
+Glib::RefPtr<Gdk::Pixbuf> GlyphImage(const forms::TBitmap& glyph, bool enabled) {
+  const forms::TRect image = forms::GlyphImageRect(glyph.Width(), glyph.Height(), enabled);
+  const int w = image.Width, h = image.Height;
   if (w <= 0 || h <= 0) return {};
-  const forms::TRgb transparent = glyph.Pixel(0, h - 1);
+  const forms::TRgb transparent = glyph.Pixel(0, glyph.Height() - 1);
   auto pixbuf = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, w, h);
   guint8* pixels = pixbuf->get_pixels();
   for (int y = 0; y < h; ++y) {
     guint8* out = pixels + y * pixbuf->get_rowstride();
     for (int x = 0; x < w; ++x, out += 4) {
-      const forms::TRgb c = glyph.Pixel(x, y);
+      const forms::TRgb c = glyph.Pixel(image.Left + x, image.Top + y);
       out[0] = c.r, out[1] = c.g, out[2] = c.b;
       out[3] = c == transparent ? 0 : 255;
     }
@@ -124,6 +132,7 @@ FormWidgets::Entry FormWidgets::MakeRadioGroup(forms::TRadioGroup& group) {
   const int rows = (count + columns - 1) / columns;
   for (int i = 0; i < count; ++i) {
     auto* radio = Gtk::make_managed<Gtk::RadioButton>(members, DisplayText(group.Items[i]));
+    KeepClicks(*radio);
     grid->attach(*radio, i / rows, i % rows);
     const int id = AddCommand([&group, i] { group.SetItemIndex(i); });
     radio->signal_toggled().connect([this, radio, id] {
@@ -140,13 +149,21 @@ FormWidgets::Entry FormWidgets::MakeRadioGroup(forms::TRadioGroup& group) {
 FormWidgets::Entry FormWidgets::MakeButton(forms::TBitBtn& button) {
   Entry entry;
   auto* widget = Gtk::make_managed<Gtk::Button>();
+  KeepClicks(*widget);
   auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   box->set_halign(Gtk::ALIGN_CENTER);
-  Glib::RefPtr<Gdk::Pixbuf> glyph = button.Glyph ? GlyphImage(*button.Glyph)
-                                    : button.Kind != forms::TBitBtnKind::bkCustom
-                                        ? StandardGlyph(button.Kind)
-                                        : Glib::RefPtr<Gdk::Pixbuf>();
-  if (glyph) box->pack_start(*Gtk::make_managed<Gtk::Image>(glyph), Gtk::PACK_SHRINK);
+  if (button.Glyph) {
+    entry.glyph = GlyphImage(*button.Glyph, true);
+    entry.disabledGlyph = GlyphImage(*button.Glyph, false);
+  } else if (button.Kind != forms::TBitBtnKind::bkCustom) {
+    entry.glyph = StandardGlyph(button.Kind);
+  }
+  if (entry.glyph) {
+    entry.image = Gtk::make_managed<Gtk::Image>(entry.glyph);
+    // A glyph of our own shows its disabled image as it is drawn, not dimmed by the theme.
+    if (entry.disabledGlyph) entry.image->get_style_context()->add_class("tobble-glyph");
+    box->pack_start(*entry.image, Gtk::PACK_SHRINK);
+  }
   entry.label = Gtk::make_managed<Gtk::Label>(DisplayText(button.Caption()));
   box->pack_start(*entry.label, Gtk::PACK_SHRINK);
   widget->add(*box);
@@ -190,6 +207,8 @@ void FormWidgets::Update(Entry& entry) {
   entry.widget->set_visible(c.Showing());
   entry.widget->set_sensitive(c.Enabled());
   if (entry.label) entry.label->set_text(DisplayText(c.Caption()));
+  if (entry.image && entry.disabledGlyph)
+    entry.image->set(c.Enabled() ? entry.glyph : entry.disabledGlyph);
   if (auto* group = dynamic_cast<forms::TRadioGroup*>(&c)) {
     updating_ = true;
     const int index = group->ItemIndex();

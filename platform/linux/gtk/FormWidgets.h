@@ -34,6 +34,8 @@ class FormWidgets {
     forms::TControl* control = nullptr;
     Gtk::Widget* widget = nullptr;  // owned by the canvas
     Gtk::Label* label = nullptr;    // a button's caption
+    Gtk::Image* image = nullptr;    // a button's glyph
+    Glib::RefPtr<Gdk::Pixbuf> glyph, disabledGlyph;  // the images for enabled and disabled
     std::vector<Gtk::RadioButton*> radios;
     std::unique_ptr<Gtk::RadioButton> none;  // active while no item is selected
   };

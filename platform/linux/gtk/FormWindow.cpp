@@ -306,8 +306,7 @@ gboolean FormWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 void FormWindow::UpdateLinkCursor(int x, int y) {
-  const forms::TControl* hit = form_.ControlAt(x, y);
-  const bool overLink = hit && hit->OnClick && dynamic_cast<const forms::TLabel*>(hit);
+  const bool overLink = form_.LinkAt(x, y);
   if (overLink == overLink_) return;
   overLink_ = overLink;
   ApplyCursor();

@@ -239,6 +239,49 @@ TEST_F(FormModel, MouseMovesGoToTheControlUnderThePointerInItsOwnCoordinates) {
   EXPECT_EQ(reports, (std::vector<std::string>{"form 5,5", "picture 10,20", "form 250,60"}));
 }
 
+TEST_F(FormModel, AClickRunsTheClickOfTheEnabledControlUnderThePointerAndOnlyLabelsAreLinks) {
+  TestForm* form = nullptr;
+  app.CreateForm(form);
+  std::vector<std::string> clicks;
+  for (TControl* c : std::vector<TControl*>{form, form->picture, form->panel, form->inner,
+                                            form->bottom})
+    c->OnClick = [&clicks](TControl* sender) { clicks.push_back(sender->Name); };
+  const struct {
+    int x, y;
+    const char* clicked;  // nullptr: no click runs
+    bool link;
+  } cases[] = {
+      {30, 40, "picture", false},  // a picture takes clicks, but is no link
+      {130, 60, "inner", true},    // a label inside a panel
+      {250, 120, "panel", false},  // the panel around it
+      {200, 280, "bottom", true},  // a bottom-aligned label
+      {200, 255, nullptr, false},  // a label without a click handler
+      {5, 5, nullptr, false},      // the bare form takes no click
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    clicks.clear();
+    form->MouseClick(c.x, c.y);
+    EXPECT_EQ(clicks, c.clicked ? std::vector<std::string>{c.clicked} : std::vector<std::string>{});
+    EXPECT_EQ(form->LinkAt(c.x, c.y), c.link);
+  }
+  // A disabled control passes the click to what it lies on, and is no link; nothing inside a
+  // disabled panel takes a click.
+  form->picture->SetEnabled(false);
+  form->inner->SetEnabled(false);
+  clicks.clear();
+  form->MouseClick(30, 40);
+  form->MouseClick(130, 60);
+  EXPECT_EQ(clicks, std::vector<std::string>{"panel"});
+  EXPECT_FALSE(form->LinkAt(130, 60));
+  form->inner->SetEnabled(true);
+  form->panel->SetEnabled(false);
+  clicks.clear();
+  form->MouseClick(130, 60);
+  EXPECT_EQ(clicks, std::vector<std::string>{});
+  EXPECT_FALSE(form->LinkAt(130, 60));
+}
+
 TEST_F(FormModel, EnterAndEscClickTheDialogButtonsWhileTheyShowOtherwiseKeysReachTheForm) {
   TestForm* form = nullptr;
   app.CreateForm(form);
