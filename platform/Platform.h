@@ -27,10 +27,17 @@ inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr std::uint32_t WS_CHILD = 0x40000000;
+inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr std::uint32_t WS_DISABLED = 0x08000000;
 inline constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
 inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+inline constexpr std::uint32_t WM_CHAR = 0x0102;
+inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 274;
+inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+inline constexpr std::uint32_t SC_CLOSE = 0xF060;
 inline constexpr std::uint32_t SC_SCREENSAVE = 61760;
 
 // Named guard: a system-wide object whose creation tells whether it existed before. The first

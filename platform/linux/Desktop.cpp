@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/linux/EndWithWindow.h"
+#include "platform/linux/WindowProperties.h"
+
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,7 +13,6 @@
 namespace linuxos {
 
 namespace {
-constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 // Window managers put a frame between the root and a program's window; the search looks
 // that far below the root.
 constexpr int kSearchDepth = 2;
@@ -77,7 +79,7 @@ bool Desktop::WindowExists(platform::WindowHandle window) const {
 void Desktop::ShowWindow(platform::WindowHandle window, int command) {
   if (!window) return;
   const bool show = command != platform::SW_HIDE;
-  if (OwnWindow* own = session_.Find(window)) {
+  if (OwnWindow* own = session_.Windows().Find(window)) {
     own->SetVisible(show);
     return;
   }
@@ -91,7 +93,7 @@ void Desktop::ShowWindow(platform::WindowHandle window, int command) {
 }
 
 std::uint32_t Desktop::GetWindowLong(platform::WindowHandle window, int index) {
-  auto& styles = session_.Styles();
+  auto& styles = session_.Windows().Styles();
   if (auto it = styles.find(window); it != styles.end())
     return index == platform::GWL_STYLE ? it->second.style : it->second.exStyle;
   if (index != platform::GWL_STYLE || !WindowExists(window)) return 0;
@@ -99,30 +101,30 @@ std::uint32_t Desktop::GetWindowLong(platform::WindowHandle window, int index) {
   XErrorTrap trap(session_.X());
   XWindowAttributes attributes{};
   XGetWindowAttributes(session_.X(), static_cast<Window>(window), &attributes);
-  std::uint32_t style = attributes.map_state == IsViewable ? WS_VISIBLE : 0;
-  if (session_.TopLevelOf(static_cast<Window>(window)) != static_cast<Window>(window))
+  std::uint32_t style = attributes.map_state == IsViewable ? platform::WS_VISIBLE : 0;
+  if (TopLevelOf(session_.X(), static_cast<Window>(window)) != static_cast<Window>(window))
     style |= platform::WS_CHILD;
   return trap.Pop() == 0 ? style : 0;
 }
 
 void Desktop::SetWindowLong(platform::WindowHandle window, int index, std::uint32_t value) {
   if (!window) return;
-  WindowStyles& styles = session_.Styles()[window];
+  WindowStyles& styles = session_.Windows().Styles()[window];
   (index == platform::GWL_STYLE ? styles.style : styles.exStyle) = value;
   if (index != platform::GWL_EXSTYLE) return;
   const bool tool = value & platform::WS_EX_TOOLWINDOW;
   const bool above = value & platform::WS_EX_TOPMOST;
-  if (OwnWindow* own = session_.Find(window))
+  if (OwnWindow* own = session_.Windows().Find(window))
     own->SetTaskbarHints(tool, above);
   else if (window == windows_.ApplicationWindow())
-    session_.SetTaskbarState(static_cast<XWindow>(window), tool, above);
+    SetTaskbarState(session_.X(), static_cast<XWindow>(window), tool, above);
 }
 
 void Desktop::SetParent(platform::WindowHandle child, platform::WindowHandle parent) {
-  if (OwnWindow* own = session_.Find(child)) {
+  if (OwnWindow* own = session_.Windows().Find(child)) {
     // A window of ours sent to live in another program's window that is already gone has
     // nowhere to show: the program ends as it would have ended with that window.
-    if (!own->Reparent(parent) && parent && !WindowExists(parent)) Session::EndWithWindow();
+    if (!own->Reparent(parent) && parent && !WindowExists(parent)) EndWithWindow();
     return;
   }
   if (!WindowExists(child)) return;
@@ -132,9 +134,8 @@ void Desktop::SetParent(platform::WindowHandle child, platform::WindowHandle par
   trap.Pop();
 }
 
-void Desktop::EnableWindow(platform::WindowHandle window, bool enable) {
-  // X11 has no disabled windows; the state is kept for whoever asks.
-  if (window) session_.Styles()[window].enabled = enable;
+void Desktop::EnableWindow(platform::WindowHandle, bool) {
+  // X11 has no disabled windows, and another program's window takes no orders from us.
 }
 
 Window Desktop::ActiveWindowProperty() const {
@@ -171,7 +172,7 @@ bool Desktop::ManagerSupportsActiveWindow() const {
 
 void Desktop::SetForegroundWindow(platform::WindowHandle window) {
   if (!window) return;
-  if (OwnWindow* own = session_.Find(window)) {
+  if (OwnWindow* own = session_.Windows().Find(window)) {
     own->Present();
     return;
   }
@@ -199,7 +200,7 @@ platform::WindowHandle Desktop::GetForegroundWindow() {
   int revert = 0;
   XGetInputFocus(session_.X(), &focus, &revert);
   if (focus != None && focus != PointerRoot)
-    return static_cast<platform::WindowHandle>(session_.TopLevelOf(focus));
+    return static_cast<platform::WindowHandle>(TopLevelOf(session_.X(), focus));
   // Without a window manager and with the focus following the pointer, the window that holds
   // the keyboard is the one the user deals with.
   return static_cast<platform::WindowHandle>(session_.GrabbedWindow());

@@ -6,22 +6,22 @@ bool HandleFormMessage(forms::TForm& form, WindowProcs& procs, platform::WindowH
                        platform::TMessage& message) {
   message.Result = 0;
   switch (message.Msg) {
-    case WM_CHAR:
+    case platform::WM_CHAR:
       form.KeyPress(static_cast<char>(message.WParam));
       return true;
-    case WM_MOUSEMOVE:
+    case platform::WM_MOUSEMOVE:
       form.MouseMove(PointX(message.LParam), PointY(message.LParam));
       return true;
-    case WM_LBUTTONUP:
+    case platform::WM_LBUTTONUP:
       // Labels and pictures are painted, not widgets: their clicks are found here.
       form.MouseClick(PointX(message.LParam), PointY(message.LParam));
       return true;
     case platform::WM_SYSCOMMAND:
       // The close box arrives as SC_CLOSE; SC_SCREENSAVE would start a screen saver, which
       // nothing on X11 asks of a window.
-      if ((message.WParam & 0xFFF0) == SC_CLOSE) procs.Send(window, WM_CLOSE, 0, 0);
+      if ((message.WParam & 0xFFF0) == platform::SC_CLOSE) procs.Send(window, platform::WM_CLOSE, 0, 0);
       return true;
-    case WM_CLOSE:
+    case platform::WM_CLOSE:
       form.Close();
       return true;
     default:

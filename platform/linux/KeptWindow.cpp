@@ -8,7 +8,7 @@ namespace linuxos {
 
 KeptWindow::~KeptWindow() {
   if (!backstop_) return;
-  session_.Unlisten(backstop_);
+  session_.Events().Unlisten(backstop_);
   XDestroyWindow(session_.X(), backstop_);
   XFlush(session_.X());
 }
@@ -31,7 +31,7 @@ void KeptWindow::MakeBackstop() {
                             CWBackPixel | CWOverrideRedirect | CWCursor | CWEventMask, &attributes);
   // Named, so that nobody takes it for a monitor's cover or the saver.
   XStoreName(x, backstop_, "tobble-screensaver backstop");
-  session_.Listen(backstop_, [this](XEvent& event) { OnBackstopEvent(event); });
+  session_.Events().Listen(backstop_, [this](XEvent& event) { OnBackstopEvent(event); });
   if (shown_) {
     XMapWindow(x, backstop_);
     UnderWindow();
@@ -102,7 +102,7 @@ void KeptWindow::OnEvent(XEvent& event) {
 
 void KeptWindow::OnBackstopEvent(XEvent& event) {
   if (event.type == DestroyNotify) {
-    session_.Unlisten(backstop_);
+    session_.Events().Unlisten(backstop_);
     backstop_ = 0;
     MakeBackstop();
   } else {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/linux/WindowProperties.h"
+
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -59,7 +61,7 @@ LockPrompt::~LockPrompt() {
   if (ic_) XDestroyIC(ic_);
   if (im_) XCloseIM(im_);
   if (window_) {
-    session_.Unlisten(window_);
+    session_.Events().Unlisten(window_);
     XErrorTrap trap(session_.X());
     XDestroyWindow(session_.X(), window_);
   }
@@ -92,7 +94,7 @@ void LockPrompt::MakeWindow() {
                           CopyFromParent,
                           CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWEventMask,
                           &attributes);
-  session_.SetWindowName(window_, title_);
+  SetWindowName(session_.X(), window_, title_);
   XClassHint classHint{const_cast<char*>("tobble-screensaver"),
                        const_cast<char*>("Tobble-screensaver")};
   XSetClassHint(x, window_, &classHint);
@@ -105,7 +107,7 @@ void LockPrompt::MakeWindow() {
     ic_ = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
                     window_, XNFocusWindow, window_, nullptr);
   }
-  session_.Listen(window_, [this](XEvent& event) { OnEvent(event); });
+  session_.Events().Listen(window_, [this](XEvent& event) { OnEvent(event); });
   if (place_.width > 0) {
     XMoveResizeWindow(x, window_, place_.x, place_.y, place_.width, place_.height);
     kept_.Keep(window_, place_);
@@ -118,7 +120,7 @@ void LockPrompt::Recreate() {
     pushed_ = false;
     session_.PopPrompt(this);
   }
-  session_.Unlisten(window_);
+  session_.Events().Unlisten(window_);
   canvas_.reset();
   MakeWindow();
   if (open_) XMapRaised(session_.X(), window_);
@@ -145,7 +147,7 @@ void LockPrompt::Open() {
   Forget();
   told_.clear();
   open_ = true;
-  session_.RouteKeysTo([this](XEvent& event) { OnKey(event); });
+  session_.Events().RouteKeysTo([this](XEvent& event) { OnKey(event); });
   XErrorTrap trap(session_.X());
   kept_.SetShown(true);
   XMapRaised(session_.X(), window_);
@@ -156,7 +158,7 @@ void LockPrompt::Close() {
   open_ = false;
   state_ = State::Idle;
   StopIdleTimeout();
-  session_.StopRoutingKeys();
+  session_.Events().StopRoutingKeys();
   // The saver takes the keyboard back before the prompt leaves the screen: an unmapped window
   // loses its grab, and a key in between would reach whoever has the focus.
   if (pushed_) {

@@ -24,16 +24,16 @@ class Cover final : public platform::CoverWindow {
         area_(area),
         kept_(session, [this] { Recreate(); }) {
     // Covers show only in the full-screen run, which outlives other clients' doings.
-    session_.SurviveXErrors();
+    SurviveXErrors();
     window_ = MakeWindow();
-    session_.Listen(window_, [this](XEvent& event) { OnEvent(event); });
+    session_.Events().Listen(window_, [this](XEvent& event) { OnEvent(event); });
     session_.KeepOnTop(window_, [this] { Raise(); });
     kept_.SetShown(true);
     XMapRaised(session_.X(), window_);
     XFlush(session_.X());
   }
   ~Cover() override {
-    session_.Unlisten(window_);
+    session_.Events().Unlisten(window_);
     session_.StopKeepingOnTop(window_);
     XDestroyWindow(session_.X(), window_);
     XFlush(session_.X());
@@ -80,8 +80,7 @@ class Cover final : public platform::CoverWindow {
         });
         break;
       case VisibilityNotify:
-        // Stays over whatever else is mapped, except a prompt of ours over the saver.
-        if (event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp()) Raise();
+        if (event.xvisibility.state != VisibilityUnobscured) session_.Covered(window_);
         break;
       default:
         break;
@@ -137,12 +136,12 @@ void Monitors::WatchDisplayChanges(std::function<void()> changed) {
     // their own come only as a configure event of the root window.
     XRRSelectInput(x, session_.Root(), RRScreenChangeNotifyMask);
     XSelectInput(x, session_.Root(), StructureNotifyMask);
-    session_.Listen(session_.Root(), [this](XEvent& event) { OnRootEvent(event); });
+    session_.Events().Listen(session_.Root(), [this](XEvent& event) { OnRootEvent(event); });
     XFlush(x);
   } else if (!changed_ && screenChangeEvent_) {
     XRRSelectInput(x, session_.Root(), 0);
     XSelectInput(x, session_.Root(), NoEventMask);
-    session_.Unlisten(session_.Root());
+    session_.Events().Unlisten(session_.Root());
     screenChangeEvent_ = 0;
   }
 }

@@ -8,8 +8,10 @@
 #include "platform/linux/FormMessages.h"
 #include "platform/linux/Keys.h"
 #include "platform/linux/Log.h"
+#include "platform/linux/EndWithWindow.h"
 #include "platform/linux/Rects.h"
 #include "platform/linux/Timings.h"
+#include "platform/linux/WindowProperties.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>
@@ -60,7 +62,7 @@ SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& for
       fullScreen_(IsFullScreen(form)),
       hosted_(fullScreen_ && session.Host() != 0),
       kept_(session, [this] { Recreate(); }) {
-  if (fullScreen_ && !hosted_) session_.SurviveXErrors();
+  if (fullScreen_ && !hosted_) SurviveXErrors();
 }
 
 SaverWindow::~SaverWindow() {
@@ -69,9 +71,9 @@ SaverWindow::~SaverWindow() {
   if (!handle_) return;
   procs_.RemoveWindow(handle_);
   session_.Unregister(handle_);
-  session_.Unlisten(handle_);
+  session_.Events().Unlisten(handle_);
   session_.StopKeepingOnTop(handle_);
-  if (hosted_) session_.Unlisten(session_.Host());
+  if (hosted_) session_.Events().Unlisten(session_.Host());
   canvas_.reset();
   if (!destroyed_) {
     // A window whose parent is already gone answers with an error.
@@ -146,11 +148,11 @@ platform::WindowHandle SaverWindow::Handle() {
   if (hosted_) {
     // Told when the host resizes its window or destroys it.
     XSelectInput(session_.X(), session_.Host(), StructureNotifyMask);
-    session_.Listen(session_.Host(), [this](XEvent& event) { OnHostEvent(event); });
+    session_.Events().Listen(session_.Host(), [this](XEvent& event) { OnHostEvent(event); });
   }
   const XWindow window = MakeWindow();
   handle_ = static_cast<platform::WindowHandle>(window);
-  session_.Listen(window, [this](XEvent& event) { OnEvent(event); });
+  session_.Events().Listen(window, [this](XEvent& event) { OnEvent(event); });
   session_.KeepOnTop(window, [this] {
     if (StaysOnTop()) Present();
   });
@@ -215,7 +217,7 @@ void SaverWindow::Present() {
 }
 
 void SaverWindow::SetTaskbarHints(bool tool, bool above) {
-  session_.SetTaskbarState(Handle(), tool, above);
+  SetTaskbarState(session_.X(), Handle(), tool, above);
 }
 
 void SaverWindow::Changed() {
@@ -260,7 +262,7 @@ void SaverWindow::ApplyGeometry() {
 void SaverWindow::ApplyDecorations() {
   if (!handle_ || appliedCaption_ == form_.Caption()) return;
   appliedCaption_ = form_.Caption();
-  session_.SetWindowName(handle_, form_.Caption());
+  SetWindowName(session_.X(), handle_, form_.Caption());
 }
 
 void SaverWindow::PaintNow(const forms::TRect& r) {
@@ -345,7 +347,7 @@ bool SaverWindow::Reparent(platform::WindowHandle parent) {
   // The parent belongs to another program and may go away at any moment; X then reports an
   // error for whatever we were drawing or asking about our window, which must not end the
   // program: it ends cleanly once it learns that its window is gone.
-  if (parent) session_.IgnoreXErrors();
+  if (parent) IgnoreXErrors();
   applied_ = forms::TRect{-1, -1, -1, -1};
   ApplyGeometry();
   return true;
@@ -406,16 +408,16 @@ void SaverWindow::OnEvent(XEvent& event) {
       OnKey(event);
       break;
     case MotionNotify:
-      if (session_.InputEnabled(handle_))
-        procs_.Send(handle_, WM_MOUSEMOVE, 0, PointParam(event.xmotion.x, event.xmotion.y));
+      if (session_.Windows().InputEnabled(handle_))
+        procs_.Send(handle_, platform::WM_MOUSEMOVE, 0, PointParam(event.xmotion.x, event.xmotion.y));
       break;
     case ButtonRelease:
-      if (event.xbutton.button == Button1 && session_.InputEnabled(handle_))
-        procs_.Send(handle_, WM_LBUTTONUP, 0, PointParam(event.xbutton.x, event.xbutton.y));
+      if (event.xbutton.button == Button1 && session_.Windows().InputEnabled(handle_))
+        procs_.Send(handle_, platform::WM_LBUTTONUP, 0, PointParam(event.xbutton.x, event.xbutton.y));
       break;
     case ClientMessage:
       if (static_cast<Atom>(event.xclient.data.l[0]) == Intern(session_.X(), "WM_DELETE_WINDOW"))
-        procs_.Send(handle_, platform::WM_SYSCOMMAND, SC_CLOSE, 0);
+        procs_.Send(handle_, platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0);
       break;
     case Expose:
       exposed_ = Union(exposed_, forms::TRect{event.xexpose.x, event.xexpose.y,
@@ -430,14 +432,12 @@ void SaverWindow::OnEvent(XEvent& event) {
       session_.UpdateGrab();
       break;
     case VisibilityNotify:
-      // Whoever covers us is covered again, except a prompt of our own shown over the saver.
-      if (event.xvisibility.state != VisibilityUnobscured && !session_.PromptUp() && StaysOnTop())
-        Present();
+      if (event.xvisibility.state != VisibilityUnobscured) session_.Covered(handle_);
       break;
     case DestroyNotify:
       destroyed_ = true;
       // A preview or a hosted saver ends with the window it lived in.
-      if (foreignParent_ || hosted_) Session::EndWithWindow();
+      if (foreignParent_ || hosted_) EndWithWindow();
       break;
     default:
       break;
@@ -445,7 +445,7 @@ void SaverWindow::OnEvent(XEvent& event) {
 }
 
 void SaverWindow::OnHostEvent(XEvent& event) {
-  if (event.type == DestroyNotify) Session::EndWithWindow();
+  if (event.type == DestroyNotify) EndWithWindow();
   if (event.type != ConfigureNotify) return;
   const int width = event.xconfigure.width, height = event.xconfigure.height;
   if (width == session_.HostArea().width && height == session_.HostArea().height) return;
@@ -454,9 +454,9 @@ void SaverWindow::OnHostEvent(XEvent& event) {
 }
 
 void SaverWindow::OnKey(XEvent& event) {
-  if (!session_.InputEnabled(handle_)) return;
+  if (!session_.Windows().InputEnabled(handle_)) return;
   const unsigned c = KeyCharacter(event);
-  if (c) procs_.Send(handle_, WM_CHAR, c, 0);
+  if (c) procs_.Send(handle_, platform::WM_CHAR, c, 0);
 }
 
 void SaverWindow::OwnProcedure(platform::TMessage& message) {

@@ -10,13 +10,6 @@
 
 namespace linuxos {
 
-// Messages our windows dispatch, numbered as the Win32 ones.
-inline constexpr std::uint32_t WM_CLOSE = 0x0010;
-inline constexpr std::uint32_t WM_CHAR = 0x0102;
-inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
-inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
-inline constexpr std::uint32_t SC_CLOSE = 0xF060;
-
 // Two signed 16-bit coordinates in one parameter, as mouse messages carry them.
 inline std::uint32_t PointParam(int x, int y) {
   return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |

@@ -10,6 +10,7 @@
 #include "platform/linux/Dispatch.h"
 #include "platform/linux/SaverWindow.h"
 #include "platform/linux/Toolkit.h"
+#include "platform/linux/WindowProperties.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>
@@ -56,14 +57,14 @@ platform::WindowHandle WindowSystem::ApplicationWindow() {
     XSetWindowAttributes attributes{};
     application_ = XCreateWindow(session_.X(), session_.Root(), 0, 0, 1, 1, 0, 0, InputOnly,
                                  CopyFromParent, 0, &attributes);
-    session_.SetWindowName(application_, title_);
+    SetWindowName(session_.X(), application_, title_);
   }
   return static_cast<platform::WindowHandle>(application_);
 }
 
 void WindowSystem::SetApplicationTitle(const std::string& title) {
   title_ = title;
-  if (application_) session_.SetWindowName(application_, title);
+  if (application_) SetWindowName(session_.X(), application_, title);
 }
 
 gboolean WindowSystem::OnTimer(gpointer data) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "forms/Application.h"
+#include "platform/linux/EndWithWindow.h"
 #include "platform/linux/Fonts.h"
 #include "platform/linux/FormMessages.h"
 #include "platform/linux/Timings.h"
@@ -13,8 +13,6 @@
 namespace linuxos {
 
 namespace {
-inline constexpr std::uint32_t WM_COMMAND = 0x0111;
-
 forms::TColor ToColor(const Gdk::RGBA& rgba) {
   auto channel = [](double v) { return static_cast<forms::TColor>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
   return channel(rgba.get_red()) | channel(rgba.get_green()) << 8 | channel(rgba.get_blue()) << 16;
@@ -34,7 +32,7 @@ FormWindow::FormWindow(GtkToolkit& toolkit, Session& session, WindowProcs& procs
       form_(form),
       painter_(ThemePalette()),
       widgets_(canvas_, [this](int id) {
-        if (handle_ && session_.InputEnabled(handle_)) procs_.Send(handle_, WM_COMMAND, id, 0);
+        if (handle_ && session_.Windows().InputEnabled(handle_)) procs_.Send(handle_, platform::WM_COMMAND, id, 0);
       }) {
   window_.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK |
                      Gdk::KEY_PRESS_MASK | Gdk::STRUCTURE_MASK);
@@ -97,7 +95,7 @@ void FormWindow::Show() {
   Sync();
   // A dialog shown over another of our windows is modal to it (the About box over the setup
   // panel).
-  for (OwnWindow* other : session_.OtherMappedWindows(this))
+  for (OwnWindow* other : session_.Windows().OtherMappedWindows(this))
     if (auto* owner = dynamic_cast<FormWindow*>(other);
         owner && form_.BorderStyle() == forms::TFormBorderStyle::bsDialog) {
       window_.set_transient_for(owner->window_);
@@ -239,17 +237,17 @@ bool FormWindow::FormPoint(GdkWindow* eventWindow, double x, double y, double ro
 }
 
 bool FormWindow::OnKey(GdkEventKey* event) {
-  if (!session_.InputEnabled(handle_)) return true;
+  if (!session_.Windows().InputEnabled(handle_)) return true;
   if (widgets_.AnyShowing()) {
     // The dialog's widgets take the keys, Enter activating the default button; Esc belongs
     // to the cancel button, which only the model knows.
     if (event->keyval != GDK_KEY_Escape) return false;
-    procs_.Send(handle_, WM_CHAR, 27, 0);
+    procs_.Send(handle_, platform::WM_CHAR, 27, 0);
     return true;
   }
   const gunichar c = gdk_keyval_to_unicode(event->keyval);
   if (c == 0) return false;  // Shift, arrows, function keys: no character, no message
-  procs_.Send(handle_, WM_CHAR, c <= 0xFF ? c : '?', 0);
+  procs_.Send(handle_, platform::WM_CHAR, c <= 0xFF ? c : '?', 0);
   return true;
 }
 
@@ -263,26 +261,26 @@ bool FormWindow::RepeatedPointerEvent(const GdkEvent* event) {
 }
 
 bool FormWindow::OnMotion(GdkEventMotion* event) {
-  if (!session_.InputEnabled(handle_) || RepeatedPointerEvent(reinterpret_cast<GdkEvent*>(event)))
+  if (!session_.Windows().InputEnabled(handle_) || RepeatedPointerEvent(reinterpret_cast<GdkEvent*>(event)))
     return true;
   int x = 0, y = 0;
   if (FormPoint(event->window, event->x, event->y, event->x_root, event->y_root, x, y))
-    procs_.Send(handle_, WM_MOUSEMOVE, 0, PointParam(x, y));
+    procs_.Send(handle_, platform::WM_MOUSEMOVE, 0, PointParam(x, y));
   return false;
 }
 
 bool FormWindow::OnButtonRelease(GdkEventButton* event) {
-  if (event->button != GDK_BUTTON_PRIMARY || !session_.InputEnabled(handle_) ||
+  if (event->button != GDK_BUTTON_PRIMARY || !session_.Windows().InputEnabled(handle_) ||
       RepeatedPointerEvent(reinterpret_cast<GdkEvent*>(event)))
     return false;
   int x = 0, y = 0;
   if (FormPoint(event->window, event->x, event->y, event->x_root, event->y_root, x, y))
-    procs_.Send(handle_, WM_LBUTTONUP, 0, PointParam(x, y));
+    procs_.Send(handle_, platform::WM_LBUTTONUP, 0, PointParam(x, y));
   return false;
 }
 
 bool FormWindow::OnDelete(GdkEventAny*) {
-  procs_.Send(handle_, platform::WM_SYSCOMMAND, SC_CLOSE, 0);
+  procs_.Send(handle_, platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0);
   return true;  // the model decides; GTK must not destroy the window
 }
 
@@ -301,7 +299,7 @@ bool FormWindow::OnUnmap(GdkEventAny*) {
 gboolean FormWindow::OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer self) {
   auto* window = static_cast<FormWindow*>(self);
   // Only a preview loses its window this way; the preview ends with the window it lived in.
-  if (window->foreignParent_ && forms::Application) forms::Application->Terminate();
+  if (window->foreignParent_) EndWithWindow();
   return FALSE;
 }
 
@@ -313,13 +311,13 @@ void FormWindow::UpdateLinkCursor(int x, int y) {
 }
 
 void FormWindow::OwnProcedure(platform::TMessage& message) {
-  if (message.Msg == WM_COMMAND) {
+  if (message.Msg == platform::WM_COMMAND) {
     message.Result = 0;
     widgets_.RunCommand(static_cast<int>(message.WParam & 0xFFFF));
     return;
   }
   HandleFormMessage(form_, procs_, handle_, message);
-  if (message.Msg == WM_MOUSEMOVE) UpdateLinkCursor(PointX(message.LParam), PointY(message.LParam));
+  if (message.Msg == platform::WM_MOUSEMOVE) UpdateLinkCursor(PointX(message.LParam), PointY(message.LParam));
 }
 
 void FormWindow::SetTaskbarHints(bool tool, bool above) {

@@ -13,8 +13,8 @@ from pathlib import Path
 import pytest
 from Xlib import X
 
-from support import (BINARY, Captions, XServer, copy_binary, make_home, registry_text,
-                     shows_title_card, wait_until, write_registry)
+from support import (BINARY, Captions, XServer, copy_binary, make_home, read_registry,
+                     registry_text, shows_title_card, wait_until, write_registry)
 
 LEFT = ("LEFT", 0, 0, 1280, 1024)
 RIGHT = ("RIGHT", 1280, 0, 1024, 768)
@@ -120,8 +120,10 @@ def size_of(window):
     return geometry.x, geometry.y, geometry.width, geometry.height
 
 
-def test_it_fills_the_lent_window_follows_its_size_and_ends_with_it(xserver, launch,
+def test_it_fills_the_lent_window_follows_its_size_and_ends_with_it(xserver, launch, home,
                                                                     lent_window):
+    # No speed stored: a run that closed its form would store one.
+    write_registry(home, registry_text(use_password=0))
     saver = launch("--root", env={"XSCREENSAVER_WINDOW": f"0x{lent_window.id:X}"})
     child = hosted_child(xserver, lent_window)
     assert size_of(child) == (0, 0, 1024, 768)
@@ -143,6 +145,7 @@ def test_it_fills_the_lent_window_follows_its_size_and_ends_with_it(xserver, lau
     print(f"the saver ended {took * 1000:.0f} ms after its window was destroyed")
     assert took < 0.5
     assert "error" not in saver.output().lower()
+    assert '"Speed"' not in read_registry(home)
 
 
 def test_the_host_keeps_keyboard_pointer_and_cursor_and_a_signal_ends_it(xserver, launch, home,

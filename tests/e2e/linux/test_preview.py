@@ -1,10 +1,11 @@
 """The preview: embedded into a window of another program by its number, or an ordinary window
-when the number is unusable; it ends with the window it lives in."""
+when the number is unusable; it ends with the window it lives in, quietly: status 0, and no
+speed stored."""
 
 import pytest
 from Xlib import X
 
-from support import FORM_CAPTION, wait_until
+from support import FORM_CAPTION, read_registry, registry_text, wait_until, write_registry
 
 
 @pytest.fixture
@@ -22,8 +23,10 @@ def child_named(xserver, parent, name):
 
 
 @pytest.mark.parametrize("spelling", ["decimal", "dollar hexadecimal"])
-def test_the_form_becomes_a_152_by_112_child_and_ends_with_its_parent(xserver, launch, host,
-                                                                      spelling):
+def test_the_form_becomes_a_152_by_112_child_and_ends_with_its_parent(xserver, launch, home,
+                                                                      host, spelling):
+    # No speed stored: a run that closed its form would store one.
+    write_registry(home, registry_text(use_password=0))
     number = str(host.id) if spelling == "decimal" else f"${host.id:X}"
     preview = launch("/p", number)
     child = wait_until(lambda: child_named(xserver, host, FORM_CAPTION), 10, "the embedded form")
@@ -37,6 +40,7 @@ def test_the_form_becomes_a_152_by_112_child_and_ends_with_its_parent(xserver, l
     host.destroy()
     xserver.x.sync()
     assert preview.wait_exit(timeout=10) == 0
+    assert '"Speed"' not in read_registry(home)
 
 
 def test_without_a_usable_number_the_form_is_an_ordinary_window_at_its_place(xserver, launch):
