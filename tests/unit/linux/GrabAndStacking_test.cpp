@@ -136,7 +136,9 @@ TEST(GrabRulesTest, WhoHoldsTheKeyboardAndThePointer) {
     const GrabHolder* holder = session.rules.Holder();
     EXPECT_EQ(holder ? holder->GrabWindow() : 0, c.holder) << c.label;
     EXPECT_EQ(session.devices.heldBy, c.holder) << c.label;
-    if (c.holder) EXPECT_EQ(session.devices.blank, c.blank) << c.label;
+    if (c.holder) {
+      EXPECT_EQ(session.devices.blank, c.blank) << c.label;
+    }
     EXPECT_EQ(session.devices.retries > 0, c.retrying) << c.label;
   }
 }
