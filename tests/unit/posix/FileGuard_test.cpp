@@ -150,7 +150,9 @@ TEST(FileGuard, TheRuntimeDirectoryServesOnlyWhenItIsOursAndNobodyElseMayWriteIt
       struct stat info {};
       ASSERT_EQ(lstat(own.c_str(), &info), 0);
       EXPECT_EQ(info.st_mode & 0777, 0700u);
-      if (fs::is_directory(dir / "real")) EXPECT_TRUE(Entries(dir / "real").empty());
+      if (fs::is_directory(dir / "real")) {
+        EXPECT_TRUE(Entries(dir / "real").empty());
+      }
     }
   }
 }
