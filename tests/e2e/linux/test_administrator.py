@@ -9,7 +9,7 @@ import time
 import pytest
 
 from support import (ABOUT_CAPTION, BINARY, FORM_CAPTION, PAM_AVAILABLE, Captions, pam_config,
-                     registry_text, settled, wait_until, wrong_then_right_password,
+                     registry_text, wait_until, wrong_then_right_password,
                      write_registry)
 from test_settings import BUTTONS, RADIO_GROUP, SetupPanel, stored_speed
 
@@ -102,7 +102,9 @@ def test_the_mandatory_speed_is_shown_greyed_with_the_note_is_not_stored_and_is_
     xserver.wait_for_window(ABOUT_CAPTION)
     xserver.xdotool("key", "Return")
     xserver.wait_until_gone(ABOUT_CAPTION)
-    assert settled(panel.selected_items, 5, "the radio items") == ["10"]
+    # Nothing can bring the selection back to "10" once a key or click had moved it; while the
+    # panel is drawn anew after the About box, the items may look unsettled for a moment.
+    wait_until(lambda: panel.selected_items() == ["10"], 5, '"10" to stay selected')
     panel.click(BUTTONS["OK"])
     assert settings.wait_exit(timeout=5) == 0
     assert stored_speed(home) == "9"
