@@ -8,7 +8,7 @@ import os
 import pytest
 from Xlib import X, display as xdisplay
 
-from support import (BINARY, PAM_AVAILABLE, PROMPT_CAPTION, another_build,
+from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PROMPT_CAPTION, another_build,
                      answer_prompt, copy_binary, registry_text, start_locked_saver,
                      wrong_then_right_password, write_registry)
 
@@ -99,3 +99,28 @@ def test_a_dialog_mode_refuses_another_builds_module_before_showing_anything(xse
     assert run.wait_exit(timeout=10) != 0
     assert watch.mapped() == []
     assert "another build" in run.output() and str(module) in run.output()
+
+
+WAYLAND_SESSIONS = {
+    "a Wayland display": {"WAYLAND_DISPLAY": "wayland-0"},
+    "a Wayland session type": {"XDG_SESSION_TYPE": "wayland"},
+}
+
+
+@pytest.mark.parametrize("session", WAYLAND_SESSIONS.values(), ids=WAYLAND_SESSIONS.keys())
+def test_no_pretend_lock_under_a_wayland_session(xserver, launch, home, pam, session):
+    write_registry(home, registry_text(speed=-1, use_password=1))
+    watch = MapWatch(xserver)
+    saver = launch("/s", env={**pam[0], **session})
+    assert saver.wait_exit(timeout=10) != 0
+    assert watch.mapped() == []
+    assert "Wayland session" in saver.output() and "not locked" in saver.output()
+    assert "desktop's own lock" in saver.output()
+
+
+def test_without_the_password_the_saver_runs_under_a_wayland_session(xserver, launch, home):
+    write_registry(home, registry_text(speed=-1, use_password=0))
+    saver = launch("/s", env=WAYLAND_SESSIONS["a Wayland display"])
+    xserver.wait_for_window(FORM_CAPTION)
+    xserver.xdotool("key", "x")
+    assert saver.wait_exit(timeout=10) == 0, saver.output()
