@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/Clock.h"
 #include "platform/linux/Desktop.h"
+#include "platform/linux/Driver.h"
 #include "platform/linux/Files.h"
 #include "platform/linux/Monitors.h"
 #include "platform/linux/Passwords.h"
@@ -54,6 +55,9 @@ class LinuxPlatform final : public platform::Platform {
   std::optional<unsigned long> host_;
   std::vector<std::string> arguments_;
   LocaleStart locale_;
+  // Chosen before anything opens a display: a session that no driver of this build can serve
+  // ends the program here.
+  DriverChoice driver_;
   Session session_;
   linuxos::Monitors monitors_;
   linuxos::WindowProcs procs_;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/linux/Driver.h"
 #include "platform/linux/Log.h"
 #include "platform/linux/Toolkit.h"
 #include "settings/PasswordSetting.h"
@@ -37,7 +36,7 @@ void Passwords::LockStarting() {
   if (session_.Host()) return;
   latch_.Start(ReadSetting());
   if (!latch_.Current()) return;
-  if (const auto why = WhyAnXWindowCannotLock(CurrentEnvironment())) RefuseToLock(*why);
+  if (const auto why = WhyItCannotLock(driver_)) RefuseToLock(*why);
   pam_ = std::make_unique<PamLock>();
   std::string reason;
   if (!pam_->Start(reason)) RefuseToLock("the screen cannot be locked: " + reason);

@@ -1,16 +1,16 @@
 """Everything the lock needs is in the program and in memory before the screen is covered:
 whatever happens to the dialogs' module on disk while the screen is locked leaves the lock as
-it was, a lock that PAM cannot serve never starts, and a mode that shows dialogs refuses a
+it was, a lock that PAM cannot serve or that an X window cannot hold (under a Wayland session)
+never starts, and a mode that shows dialogs refuses a
 module of another build before it shows anything."""
 
 import os
 
 import pytest
-from Xlib import X, display as xdisplay
 
-from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PROMPT_CAPTION, another_build,
-                     answer_prompt, copy_binary, registry_text, start_locked_saver,
-                     wrong_then_right_password, write_registry)
+from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PROMPT_CAPTION, MapWatch,
+                     another_build, answer_prompt, copy_binary, registry_text,
+                     start_locked_saver, wrong_then_right_password, write_registry)
 
 pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
 
@@ -55,25 +55,6 @@ def test_the_lock_holds_whatever_happens_to_the_module(xserver, sentinel, launch
         xserver.wait_until_gone(PROMPT_CAPTION)
     TAMPERING[tampering](tmp_path / MODULE)
     wrong_then_right_password(xserver, sentinel, saver)
-
-
-class MapWatch:
-    """Every window mapped on the screen from now on, seen on a connection of its own."""
-
-    def __init__(self, xserver):
-        self.x = xdisplay.Display(xserver.name)
-        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.x.sync()
-
-    def mapped(self):
-        self.x.sync()
-        windows = []
-        while self.x.pending_events():
-            event = self.x.next_event()
-            if event.type == X.MapNotify:
-                windows.append(event.window.id)
-        self.x.close()
-        return windows
 
 
 def test_a_lock_that_pam_cannot_serve_never_starts(xserver, launch, home, pam, tmp_path):
