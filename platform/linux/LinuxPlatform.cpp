@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "host/CommandLine.h"
-#include "platform/linux/Log.h"
 #include "platform/linux/Locations.h"
+#include "platform/linux/Log.h"
 #include "platform/posix/HostedStart.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.

@@ -8,18 +8,18 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/Clock.h"
-#include "platform/linux/Desktop.h"
 #include "platform/linux/Driver.h"
 #include "platform/linux/Files.h"
-#include "platform/linux/Monitors.h"
-#include "platform/linux/Passwords.h"
 #include "platform/linux/Profiles.h"
 #include "platform/linux/Registry.h"
 #include "platform/linux/Security.h"
-#include "platform/linux/Session.h"
 #include "platform/linux/Shell.h"
 #include "platform/linux/WindowProcs.h"
-#include "platform/linux/WindowSystem.h"
+#include "platform/linux/x11/Desktop.h"
+#include "platform/linux/x11/Monitors.h"
+#include "platform/linux/x11/Passwords.h"
+#include "platform/linux/x11/Session.h"
+#include "platform/linux/x11/WindowSystem.h"
 #include "platform/posix/FileGuard.h"
 
 namespace linuxos {

@@ -7,10 +7,10 @@
 #include "platform/PasswordLatch.h"
 #include "platform/Platform.h"
 #include "platform/linux/Driver.h"
-#include "platform/linux/LockPrompt.h"
 #include "platform/linux/Pam.h"
 #include "platform/linux/Registry.h"
-#include "platform/linux/Session.h"
+#include "platform/linux/x11/LockPrompt.h"
+#include "platform/linux/x11/Session.h"
 
 namespace linuxos {
 

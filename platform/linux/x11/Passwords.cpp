@@ -1,4 +1,4 @@
-#include "platform/linux/Passwords.h"
+#include "platform/linux/x11/Passwords.h"
 
 #include <cstdlib>
 
