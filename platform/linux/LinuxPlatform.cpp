@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "host/CommandLine.h"
-#include "platform/linux/Log.h"
 #include "platform/linux/Locations.h"
+#include "platform/linux/Log.h"
 #include "platform/posix/HostedStart.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
@@ -29,6 +29,15 @@ bool ShowsDialogs(const std::vector<std::string>& arguments) {
   const std::string letter = host::ModeLetterOf(arguments.empty() ? "" : arguments.front());
   return letter != "S" && letter != "P";
 }
+
+DriverChoice ChosenDriver() {
+  DriverChoice choice = ChooseDriver(CurrentEnvironment());
+  if (!choice.driver) {
+    std::fprintf(stderr, "tobble-screensaver: %s\n", choice.problem.c_str());
+    std::exit(EXIT_FAILURE);
+  }
+  return choice;
+}
 }  // namespace
 
 // A host's command line enters in front of the modes: inside the window it lends, the program
@@ -36,9 +45,10 @@ bool ShowsDialogs(const std::vector<std::string>& arguments) {
 LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
     : host_(posixos::HostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"))),
       arguments_(host_ ? std::vector<std::string>{"/s"} : std::move(arguments)),
+      driver_(ChosenDriver()),
       monitors_(session_),
       windows_(session_, procs_),
-      passwords_(session_, registry_),
+      passwords_(session_, registry_, driver_),
       desktop_(session_, windows_, passwords_),
       guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_), RuntimeDirectoryPath(),
              StateDirectoryPath()) {

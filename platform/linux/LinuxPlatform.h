@@ -8,17 +8,18 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/Clock.h"
-#include "platform/linux/Desktop.h"
+#include "platform/linux/Driver.h"
 #include "platform/linux/Files.h"
-#include "platform/linux/Monitors.h"
-#include "platform/linux/Passwords.h"
 #include "platform/linux/Profiles.h"
 #include "platform/linux/Registry.h"
 #include "platform/linux/Security.h"
-#include "platform/linux/Session.h"
 #include "platform/linux/Shell.h"
 #include "platform/linux/WindowProcs.h"
-#include "platform/linux/WindowSystem.h"
+#include "platform/linux/x11/Desktop.h"
+#include "platform/linux/x11/Monitors.h"
+#include "platform/linux/x11/Passwords.h"
+#include "platform/linux/x11/Session.h"
+#include "platform/linux/x11/WindowSystem.h"
 #include "platform/posix/FileGuard.h"
 
 namespace linuxos {
@@ -54,6 +55,9 @@ class LinuxPlatform final : public platform::Platform {
   std::optional<unsigned long> host_;
   std::vector<std::string> arguments_;
   LocaleStart locale_;
+  // Chosen before anything opens a display: a session that no driver of this build can serve
+  // ends the program here.
+  DriverChoice driver_;
   Session session_;
   linuxos::Monitors monitors_;
   linuxos::WindowProcs procs_;

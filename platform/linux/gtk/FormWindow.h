@@ -14,10 +14,10 @@
 #include "forms/Peer.h"
 #include "platform/linux/FormChanges.h"
 #include "platform/linux/FormPainter.h"
-#include "platform/linux/Session.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/gtk/FormWidgets.h"
 #include "platform/linux/gtk/GtkToolkit.h"
+#include "platform/linux/x11/Session.h"
 
 namespace linuxos {
 

@@ -3,8 +3,8 @@
 
 #include <gtkmm.h>
 
-#include "platform/linux/Session.h"
 #include "platform/linux/Toolkit.h"
+#include "platform/linux/x11/Session.h"
 
 namespace linuxos {
 

@@ -159,6 +159,25 @@ class XServer(Xvfb):
         self.x.flush()
 
 
+class MapWatch:
+    """Every window mapped on the screen from now on, seen on a connection of its own."""
+
+    def __init__(self, xserver):
+        self.x = xdisplay.Display(xserver.name)
+        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.x.sync()
+
+    def mapped(self):
+        self.x.sync()
+        windows = []
+        while self.x.pending_events():
+            event = self.x.next_event()
+            if event.type == X.MapNotify:
+                windows.append(event.window.id)
+        self.x.close()
+        return windows
+
+
 def is_viewable(window):
     try:
         return window.get_attributes().map_state == X.IsViewable

@@ -1,16 +1,16 @@
 """Everything the lock needs is in the program and in memory before the screen is covered:
 whatever happens to the dialogs' module on disk while the screen is locked leaves the lock as
-it was, a lock that PAM cannot serve never starts, and a mode that shows dialogs refuses a
+it was, a lock that PAM cannot serve or that an X window cannot hold (under a Wayland session)
+never starts, and a mode that shows dialogs refuses a
 module of another build before it shows anything."""
 
 import os
 
 import pytest
-from Xlib import X, display as xdisplay
 
-from support import (BINARY, PAM_AVAILABLE, PROMPT_CAPTION, another_build,
-                     answer_prompt, copy_binary, registry_text, start_locked_saver,
-                     wrong_then_right_password, write_registry)
+from support import (BINARY, FORM_CAPTION, PAM_AVAILABLE, PROMPT_CAPTION, MapWatch,
+                     another_build, answer_prompt, copy_binary, registry_text,
+                     start_locked_saver, wrong_then_right_password, write_registry)
 
 pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
 
@@ -57,25 +57,6 @@ def test_the_lock_holds_whatever_happens_to_the_module(xserver, sentinel, launch
     wrong_then_right_password(xserver, sentinel, saver)
 
 
-class MapWatch:
-    """Every window mapped on the screen from now on, seen on a connection of its own."""
-
-    def __init__(self, xserver):
-        self.x = xdisplay.Display(xserver.name)
-        self.x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.x.sync()
-
-    def mapped(self):
-        self.x.sync()
-        windows = []
-        while self.x.pending_events():
-            event = self.x.next_event()
-            if event.type == X.MapNotify:
-                windows.append(event.window.id)
-        self.x.close()
-        return windows
-
-
 def test_a_lock_that_pam_cannot_serve_never_starts(xserver, launch, home, pam, tmp_path):
     env, _ = pam
     # No service of that name and no fallback: PAM cannot even start.
@@ -99,3 +80,28 @@ def test_a_dialog_mode_refuses_another_builds_module_before_showing_anything(xse
     assert run.wait_exit(timeout=10) != 0
     assert watch.mapped() == []
     assert "another build" in run.output() and str(module) in run.output()
+
+
+WAYLAND_SESSIONS = {
+    "a Wayland display": {"WAYLAND_DISPLAY": "wayland-0"},
+    "a Wayland session type": {"XDG_SESSION_TYPE": "wayland"},
+}
+
+
+@pytest.mark.parametrize("session", WAYLAND_SESSIONS.values(), ids=WAYLAND_SESSIONS.keys())
+def test_no_pretend_lock_under_a_wayland_session(xserver, launch, home, pam, session):
+    write_registry(home, registry_text(speed=-1, use_password=1))
+    watch = MapWatch(xserver)
+    saver = launch("/s", env={**pam[0], **session})
+    assert saver.wait_exit(timeout=10) != 0
+    assert watch.mapped() == []
+    assert "Wayland session" in saver.output() and "not locked" in saver.output()
+    assert "desktop's own lock" in saver.output()
+
+
+def test_without_the_password_the_saver_runs_under_a_wayland_session(xserver, launch, home):
+    write_registry(home, registry_text(speed=-1, use_password=0))
+    saver = launch("/s", env=WAYLAND_SESSIONS["a Wayland display"])
+    xserver.wait_for_window(FORM_CAPTION)
+    xserver.xdotool("key", "x")
+    assert saver.wait_exit(timeout=10) == 0, saver.output()

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/linux/Cursors.h"
-#include "platform/linux/EventSource.h"
 #include "platform/linux/GrabRules.h"
-#include "platform/linux/InputGrab.h"
-#include "platform/linux/ScreenAreas.h"
 #include "platform/linux/StayOnTop.h"
-#include "platform/linux/WindowRegistry.h"
-#include "platform/linux/XErrors.h"
+#include "platform/linux/x11/Cursors.h"
+#include "platform/linux/x11/EventSource.h"
+#include "platform/linux/x11/InputGrab.h"
+#include "platform/linux/x11/ScreenAreas.h"
+#include "platform/linux/x11/WindowRegistry.h"
+#include "platform/linux/x11/XErrors.h"
 
 struct _XDisplay;  // Xlib's Display; Xlib's macros must not reach the model's headers
 union _XEvent;

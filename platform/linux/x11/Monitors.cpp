@@ -1,8 +1,8 @@
-#include "platform/linux/Monitors.h"
+#include "platform/linux/x11/Monitors.h"
 
 #include "platform/linux/Dispatch.h"
-#include "platform/linux/KeptWindow.h"
-#include "platform/linux/Keys.h"
+#include "platform/linux/x11/KeptWindow.h"
+#include "platform/linux/x11/Keys.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/Session.h"
+#include "platform/linux/x11/Session.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/linux/ScreenAreas.h"
+#include "platform/linux/x11/ScreenAreas.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>

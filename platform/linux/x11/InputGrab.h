@@ -3,8 +3,8 @@
 
 #include <glib.h>
 
-#include "platform/linux/Cursors.h"
 #include "platform/linux/GrabRules.h"
+#include "platform/linux/x11/Cursors.h"
 
 struct _XDisplay;
 

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "forms/Controls.h"
-#include "platform/linux/Session.h"
+#include "platform/linux/x11/Session.h"
 
 struct _XGC;  // Xlib's graphics context
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/linux/Passwords.h"
-#include "platform/linux/Session.h"
-#include "platform/linux/WindowSystem.h"
+#include "platform/linux/x11/Passwords.h"
+#include "platform/linux/x11/Session.h"
+#include "platform/linux/x11/WindowSystem.h"
 
 namespace linuxos {
 

@@ -12,10 +12,10 @@
 #include "forms/Peer.h"
 #include "platform/linux/FormChanges.h"
 #include "platform/linux/FormPainter.h"
-#include "platform/linux/KeptWindow.h"
-#include "platform/linux/Session.h"
 #include "platform/linux/WindowProcs.h"
-#include "platform/linux/XCanvas.h"
+#include "platform/linux/x11/KeptWindow.h"
+#include "platform/linux/x11/Session.h"
+#include "platform/linux/x11/XCanvas.h"
 
 namespace linuxos {
 

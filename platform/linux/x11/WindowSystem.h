@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/linux/Session.h"
 #include "platform/linux/WindowProcs.h"
+#include "platform/linux/x11/Session.h"
 
 namespace linuxos {
 

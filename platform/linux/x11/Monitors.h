@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/linux/Session.h"
+#include "platform/linux/x11/Session.h"
 
 namespace linuxos {
 

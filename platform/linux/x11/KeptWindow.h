@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "platform/linux/Session.h"
+#include "platform/linux/x11/Session.h"
 
 namespace linuxos {
 

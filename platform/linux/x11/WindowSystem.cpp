@@ -1,4 +1,4 @@
-#include "platform/linux/WindowSystem.h"
+#include "platform/linux/x11/WindowSystem.h"
 
 #include <sys/prctl.h>
 
@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "platform/linux/Dispatch.h"
-#include "platform/linux/SaverWindow.h"
 #include "platform/linux/Toolkit.h"
-#include "platform/linux/WindowProperties.h"
+#include "platform/linux/x11/SaverWindow.h"
+#include "platform/linux/x11/WindowProperties.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>

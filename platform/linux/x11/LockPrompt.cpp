@@ -1,4 +1,4 @@
-#include "platform/linux/LockPrompt.h"
+#include "platform/linux/x11/LockPrompt.h"
 
 #include <glib.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/linux/WindowProperties.h"
+#include "platform/linux/x11/WindowProperties.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/XCanvas.h"
+#include "platform/linux/x11/XCanvas.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/EventSource.h"
+#include "platform/linux/x11/EventSource.h"
 
 #include "platform/linux/Renumber.h"
 

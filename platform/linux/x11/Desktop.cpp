@@ -1,10 +1,10 @@
-#include "platform/linux/Desktop.h"
+#include "platform/linux/x11/Desktop.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "platform/linux/EndWithWindow.h"
-#include "platform/linux/WindowProperties.h"
+#include "platform/linux/x11/WindowProperties.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>

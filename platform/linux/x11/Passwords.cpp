@@ -1,4 +1,4 @@
-#include "platform/linux/Passwords.h"
+#include "platform/linux/x11/Passwords.h"
 
 #include <cstdlib>
 
@@ -10,6 +10,12 @@ namespace linuxos {
 
 namespace {
 constexpr const char* kTitle = "Tobble screen saver password";
+
+// Before anything is on screen: a lock that cannot hold is no lock, and the user hears why.
+[[noreturn]] void RefuseToLock(const std::string& reason) {
+  LogError(reason);
+  std::exit(EXIT_FAILURE);
+}
 
 std::string UnlockQuestion() {
   return "Enter the password of " + CurrentUserName() + " to close the screen saver.";
@@ -30,12 +36,10 @@ void Passwords::LockStarting() {
   if (session_.Host()) return;
   latch_.Start(ReadSetting());
   if (!latch_.Current()) return;
+  if (const auto why = WhyItCannotLock(driver_)) RefuseToLock(*why);
   pam_ = std::make_unique<PamLock>();
   std::string reason;
-  if (!pam_->Start(reason)) {
-    LogError("the screen cannot be locked: " + reason);
-    std::exit(EXIT_FAILURE);
-  }
+  if (!pam_->Start(reason)) RefuseToLock("the screen cannot be locked: " + reason);
   PreparePrompt();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/linux/InputGrab.h"
+#include "platform/linux/x11/InputGrab.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/Cursors.h"
+#include "platform/linux/x11/Cursors.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>

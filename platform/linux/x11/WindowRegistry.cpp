@@ -1,4 +1,4 @@
-#include "platform/linux/WindowRegistry.h"
+#include "platform/linux/x11/WindowRegistry.h"
 
 #include "platform/linux/Renumber.h"
 

@@ -13,11 +13,11 @@
 
 #include "forms/Controls.h"
 #include "platform/linux/Captions.h"
-#include "platform/linux/KeptWindow.h"
 #include "platform/linux/Pam.h"
 #include "platform/linux/Secret.h"
-#include "platform/linux/Session.h"
-#include "platform/linux/XCanvas.h"
+#include "platform/linux/x11/KeptWindow.h"
+#include "platform/linux/x11/Session.h"
+#include "platform/linux/x11/XCanvas.h"
 
 struct _XIM;
 struct _XIC;

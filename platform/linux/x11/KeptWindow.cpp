@@ -1,4 +1,4 @@
-#include "platform/linux/KeptWindow.h"
+#include "platform/linux/x11/KeptWindow.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xlib.h>

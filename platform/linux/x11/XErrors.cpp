@@ -1,4 +1,4 @@
-#include "platform/linux/XErrors.h"
+#include "platform/linux/x11/XErrors.h"
 
 #include <cstdlib>
 #include <string>

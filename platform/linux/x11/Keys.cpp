@@ -1,4 +1,4 @@
-#include "platform/linux/Keys.h"
+#include "platform/linux/x11/Keys.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

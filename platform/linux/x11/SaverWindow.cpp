@@ -1,17 +1,17 @@
-#include "platform/linux/SaverWindow.h"
+#include "platform/linux/x11/SaverWindow.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "forms/Application.h"
-#include "platform/linux/FormMessages.h"
-#include "platform/linux/Keys.h"
-#include "platform/linux/Log.h"
 #include "platform/linux/EndWithWindow.h"
+#include "platform/linux/FormMessages.h"
+#include "platform/linux/Log.h"
 #include "platform/linux/Rects.h"
 #include "platform/linux/Timings.h"
-#include "platform/linux/WindowProperties.h"
+#include "platform/linux/x11/Keys.h"
+#include "platform/linux/x11/WindowProperties.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>

@@ -1,9 +1,9 @@
-#include "platform/linux/WindowProperties.h"
+#include "platform/linux/x11/WindowProperties.h"
 
 #include <vector>
 
 #include "platform/linux/Fonts.h"
-#include "platform/linux/XErrors.h"
+#include "platform/linux/x11/XErrors.h"
 
 // Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
 #include <X11/Xatom.h>
