@@ -9,8 +9,7 @@ import time
 import pytest
 
 from support import (ABOUT_CAPTION, BINARY, FORM_CAPTION, PAM_AVAILABLE, Captions, pam_config,
-                     registry_text, wait_until, wrong_then_right_password,
-                     write_registry)
+                     registry_text, wait_until, wrong_then_right_password, write_registry)
 from test_settings import BUTTONS, RADIO_GROUP, SetupPanel, stored_speed
 
 NOTE = (16, 194, 281, 14)  # where the administrator's note goes, between the group and the buttons
