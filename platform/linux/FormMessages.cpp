@@ -19,7 +19,8 @@ bool HandleFormMessage(forms::TForm& form, WindowProcs& procs, platform::WindowH
     case platform::WM_SYSCOMMAND:
       // The close box arrives as SC_CLOSE; SC_SCREENSAVE would start a screen saver, which
       // nothing on X11 asks of a window.
-      if ((message.WParam & 0xFFF0) == platform::SC_CLOSE) procs.Send(window, platform::WM_CLOSE, 0, 0);
+      if ((message.WParam & 0xFFF0) == platform::SC_CLOSE)
+        procs.Send(window, platform::WM_CLOSE, 0, 0);
       return true;
     case platform::WM_CLOSE:
       form.Close();
