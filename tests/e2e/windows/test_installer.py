@@ -128,6 +128,9 @@ def setup(settings, screen):
 @pytest.fixture
 def clean(setup):
     setup.clear()
+    # The clearing's own Wine programs, and anything the last test left running, are gone
+    # before the setup starts: it is then the only program of the prefix.
+    setup.wait_idle()
     yield setup
     setup.clear()
     setup.wait_idle()
