@@ -51,7 +51,6 @@ class GrabRules {
   void Update();
 
   GrabHolder* Holder() const { return grabbed_; }
-  bool HolderBlank() const { return grabbedBlank_; }
 
  private:
   GrabHolder* Target() const;

@@ -10,9 +10,6 @@
 #include "platform/linux/Log.h"
 #include "platform/posix/HostedStart.h"
 
-// Xlib last: its macros (KeyPress, Status, None...) would break the headers above.
-#include <X11/Xlib.h>
-
 namespace linuxos {
 
 // The locale gives the date and time formats and the keyboard's characters; numbers stay in
@@ -42,30 +39,15 @@ DriverChoice ChosenDriver() {
 
 // A host's command line enters in front of the modes: inside the window it lends, the program
 // is the full-screen saver, and every other command line keeps its mode.
-LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments)
+LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments, const OpenDriverFunction& open)
     : host_(posixos::HostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"))),
       arguments_(host_ ? std::vector<std::string>{"/s"} : std::move(arguments)),
-      driver_(ChosenDriver()),
-      monitors_(session_),
-      windows_(session_, procs_),
-      passwords_(session_, registry_, driver_),
-      desktop_(session_, windows_, passwords_),
-      guard_(posixos::GuardPlace(XDisplayString(session_.X()), host_), RuntimeDirectoryPath(),
+      choice_(ChosenDriver()),
+      driver_(open({choice_, host_, !host_ && ShowsDialogs(arguments_), registry_})),
+      guard_(posixos::GuardPlace(driver_->DisplayName(), host_), RuntimeDirectoryPath(),
              StateDirectoryPath()) {
-  procs_.isForeignWindow = [this](platform::WindowHandle w) { return desktop_.WindowExists(w); };
-  session_.passwordOn = [this] { return passwords_.Locked(); };
-  if (host_) {
-    session_.SetHost(*host_ ? *host_ : session_.Root());
-    // A locker may tell its saver that its prompt closed; the slideshow simply goes on.
-    std::signal(SIGUSR1, SIG_IGN);
-  }
-  // Before anything is on screen: a mode whose dialogs cannot come up does not start.
-  std::string reason;
-  if (!host_ && ShowsDialogs(arguments_) && !session_.LoadGtk(reason)) {
-    std::fprintf(stderr, "tobble-screensaver: cannot load the dialogs' module: %s\n",
-                 reason.c_str());
-    std::exit(EXIT_FAILURE);
-  }
+  // A locker may tell its saver that its prompt closed; the slideshow simply goes on.
+  if (host_) std::signal(SIGUSR1, SIG_IGN);
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -73,24 +55,14 @@ LinuxPlatform::~LinuxPlatform() = default;
 void LinuxPlatform::ShowException(const std::string& message) {
   // No dialog over the running saver, whose grab would keep anyone from answering it: the
   // user's own log keeps the report.
-  if (session_.SaverRunning()) return LogError(message);
+  if (driver_->SaverRunning()) return LogError(message);
   std::string line = message;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   std::fprintf(stderr, "tobble-screensaver: %s\n", line.c_str());
-  // On a desktop nobody reads standard error, so the report shows in a dialog too, in the
-  // modes that have dialogs; never inside a host, which owns the screen.
-  if (session_.GtkStarted() && !session_.Host()) windows_.MessageBox(message, windows_.Title());
+  // On a desktop nobody reads standard error, so the report shows in a dialog too, where the
+  // driver has one.
+  driver_->ShowReport(message);
 }
 
 }  // namespace linuxos
-
-namespace platform {
-
-std::unique_ptr<Platform> CreatePlatform(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return std::make_unique<linuxos::LinuxPlatform>(std::move(arguments));
-}
-
-}  // namespace platform

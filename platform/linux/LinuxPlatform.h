@@ -1,5 +1,6 @@
 #pragma once
-// The program's services on Linux: X11 (GTK 3 for the dialogs), PAM and files.
+// The program's services on Linux: the window system's through the driver chosen at start,
+// and the rest (files, the registry file, PAM) the same under every driver.
 
 #include <memory>
 #include <optional>
@@ -14,34 +15,30 @@
 #include "platform/linux/Registry.h"
 #include "platform/linux/Security.h"
 #include "platform/linux/Shell.h"
-#include "platform/linux/WindowProcs.h"
-#include "platform/linux/x11/Desktop.h"
-#include "platform/linux/x11/Monitors.h"
-#include "platform/linux/x11/Passwords.h"
-#include "platform/linux/x11/Session.h"
-#include "platform/linux/x11/WindowSystem.h"
+#include "platform/linux/WindowDriver.h"
 #include "platform/posix/FileGuard.h"
 
 namespace linuxos {
 
 class LinuxPlatform final : public platform::Platform {
  public:
-  explicit LinuxPlatform(std::vector<std::string> arguments);
+  // `open` opens the driver `ChooseDriver` picked (the table of this build's drivers).
+  LinuxPlatform(std::vector<std::string> arguments, const OpenDriverFunction& open);
   ~LinuxPlatform() override;
 
   std::vector<std::string> Arguments() override { return arguments_; }
   platform::GuardService& Guard() override { return guard_; }
-  platform::DesktopService& Desktop() override { return desktop_; }
-  platform::WindowProcService& WindowProcs() override { return procs_; }
-  platform::WindowSystem& Windows() override { return windows_; }
+  platform::DesktopService& Desktop() override { return driver_->Desktop(); }
+  platform::WindowProcService& WindowProcs() override { return driver_->WindowProcs(); }
+  platform::WindowSystem& Windows() override { return driver_->Windows(); }
   platform::RegistryService& Registry() override { return registry_; }
   platform::ProfileService& Profiles() override { return profiles_; }
   platform::FileSystemService& Files() override { return files_; }
   platform::SecurityService& Security() override { return security_; }
   platform::ShellService& Shell() override { return shell_; }
-  platform::PasswordService& Passwords() override { return passwords_; }
+  platform::PasswordService& Passwords() override { return driver_->Passwords(); }
   platform::ClockService& Clock() override { return clock_; }
-  platform::MonitorService& Monitors() override { return monitors_; }
+  platform::MonitorService& Monitors() override { return driver_->Monitors(); }
   // One line on standard error.
   void ShowException(const std::string& message) override;
 
@@ -57,14 +54,9 @@ class LinuxPlatform final : public platform::Platform {
   LocaleStart locale_;
   // Chosen before anything opens a display: a session that no driver of this build can serve
   // ends the program here.
-  DriverChoice driver_;
-  Session session_;
-  linuxos::Monitors monitors_;
-  linuxos::WindowProcs procs_;
-  linuxos::WindowSystem windows_;
+  DriverChoice choice_;
   linuxos::Registry registry_;
-  linuxos::Passwords passwords_;
-  linuxos::Desktop desktop_;
+  std::unique_ptr<WindowDriver> driver_;
   posixos::FileGuard guard_;
   linuxos::Profiles profiles_;
   linuxos::Files files_;
