@@ -169,6 +169,10 @@ class LockHost:
                 self.process.wait()
         self.process.stdout.close()
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
+        # A compositor that crashed or hung would have made the test's answers worthless.
+        self._log.seek(0)
+        assert self.process.returncode == 0, \
+            f"lockhost ended with {self.process.returncode}: {self._log.read().decode(errors='replace')}"
 
     def __enter__(self):
         return self

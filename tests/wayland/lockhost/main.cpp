@@ -38,6 +38,7 @@ struct Spawned {
   pid_t pid = -1;
   bool running = false;
   int exitStatus = -1;
+  wl_event_source* reaper = nullptr;
 };
 Spawned spawned;
 std::string input;
@@ -186,7 +187,7 @@ void spawn(char** argv) {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
     throw std::runtime_error("socketpair");
   if (!wl_client_create(host.display, pair[0])) throw std::runtime_error("wl_client_create");
-  wl_event_loop_add_signal(host.loop, SIGCHLD, onChild, nullptr);  // blocks SIGCHLD here
+  spawned.reaper = wl_event_loop_add_signal(host.loop, SIGCHLD, onChild, nullptr);  // blocks it
   spawned.pid = fork();
   if (spawned.pid == 0) {
     sigset_t none;
@@ -253,11 +254,14 @@ int main(int argc, char** argv) {
     createShellGlobals();
     createSeatGlobal();
     for (auto [width, height] : sizes) host.addOutput(width, height);
-    wl_event_loop_add_fd(host.loop, STDIN_FILENO, WL_EVENT_READABLE, onInput, nullptr);
+    wl_event_source* control =
+        wl_event_loop_add_fd(host.loop, STDIN_FILENO, WL_EVENT_READABLE, onInput, nullptr);
     if (spawnArgv) spawn(spawnArgv);
     std::printf("ready %s\n", socket);
     std::fflush(stdout);
     wl_display_run(host.display);
+    wl_event_source_remove(control);
+    if (spawned.reaper) wl_event_source_remove(spawned.reaper);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lockhost: %s\n", e.what());
     return 1;
