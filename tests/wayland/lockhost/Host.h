@@ -61,7 +61,6 @@ struct LockSurface {
 
 struct Lock {
   wl_resource* resource = nullptr;
-  wl_client* client = nullptr;
   bool lockedSent = false;
   bool unlockRequested = false;
 };
@@ -96,7 +95,6 @@ struct Host {
   // The session lock. `lock` is the lock object that may still act; a client that dies while
   // locked leaves `locked` set and `lock` empty: nothing but a new lock can end it.
   Lock* lock = nullptr;
-  wl_client* lockClient = nullptr;
   Listener lockClientGone;
   bool refuseLock = false;
   bool locked = false, lockRefused = false, unlocked = false, lockClientAlive = false;

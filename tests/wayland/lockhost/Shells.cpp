@@ -124,7 +124,7 @@ static void destroyLock(wl_resource* r) {
 }
 
 static void requestLock(wl_client* client, wl_resource*, uint32_t id) {
-  auto* lock = new Lock{wl_resource_create(client, &ext_session_lock_v1_interface, 1, id), client};
+  auto* lock = new Lock{wl_resource_create(client, &ext_session_lock_v1_interface, 1, id)};
   wl_resource_set_implementation(lock->resource, &lockImpl, lock, destroyLock);
   // A lock is refused when the test asks, or while another client's lock stands; a session left
   // locked by a client that died may be taken over.
@@ -134,7 +134,6 @@ static void requestLock(wl_client* client, wl_resource*, uint32_t id) {
     return;
   }
   host.lock = lock;
-  host.lockClient = client;
   host.lockClientAlive = true;
   host.unlocked = false;
   host.lockClientGone.unlink();
