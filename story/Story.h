@@ -19,8 +19,8 @@ inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxLineCharacters = 4000;
 inline constexpr std::size_t kMaxCaptions = 1000;
 
-// Text of the story as written (UTF-8, typographic punctuation kept, runs of blanks made one
-// space), with the line it stands on for messages.
+// A name, tagline or caption as written (UTF-8, typographic punctuation kept), runs of blanks
+// made one space, with the line it stands on for messages.
 struct Text {
   std::string text;
   int line = 0;
@@ -47,6 +47,7 @@ struct Story {
 
   // The photo the title card's round picture and the program picture are cut from.
   const Photo& Portrait() const { return portrait ? *portrait : photos.front(); }
+  bool operator==(const Story&) const = default;
 };
 
 // A story that cannot be played: the message names the file or its line ("story.txt:12: ...")

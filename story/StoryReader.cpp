@@ -55,7 +55,7 @@ int LineAt(std::string_view text, std::size_t offset) {
   return line;
 }
 
-// A caption as it is shown: runs of blanks become one space.
+// A text as it is shown: runs of blanks become one space.
 std::string OneSpaced(std::string_view line) {
   std::string text;
   for (char c : line) {
@@ -180,18 +180,18 @@ class Reader {
              "before the first heading only the lines \"name:\", \"tagline:\" and \"portrait:\" may "
              "stand; put captions under [opening] or under a [photo]");
     }
-    const std::string value(Trimmed(rest.substr(1)));
+    const std::string_view value = Trimmed(rest.substr(1));
     const bool given = key == "name" ? nameGiven_ : key == "tagline" ? story_.tagline.has_value()
                                                                      : story_.portrait.has_value();
     if (given) FailAt(number, "the story gives \"" + key + ":\" twice; keep one");
     if (value.empty()) FailAt(number, "\"" + key + ":\" has nothing after it");
     if (key == "name") {
-      story_.name = Text{value, number};
+      story_.name = Text{OneSpaced(value), number};
       nameGiven_ = true;
     } else if (key == "tagline") {
-      story_.tagline = Text{value, number};
+      story_.tagline = Text{OneSpaced(value), number};
     } else {
-      story_.portrait = MakePhoto(value, number, true);
+      story_.portrait = MakePhoto(std::string(value), number, true);
     }
   }
 
