@@ -91,8 +91,8 @@ run-windows: windows
 x86 x64:
 	@:
 
-# Fuzzes every parser of outside input for FUZZ_SECONDS each (clang's libFuzzer, and Hypothesis
-# for the story file; `make test` only replays the corpus). FUZZ_TARGETS picks some of them.
+# Fuzzes every parser of outside input for FUZZ_SECONDS each (clang's libFuzzer; `make test` only
+# replays the corpus). FUZZ_TARGETS picks some of them.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 fuzz:

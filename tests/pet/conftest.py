@@ -2,7 +2,6 @@
 real command line."""
 
 import hashlib
-import os
 import subprocess
 import sys
 from pathlib import Path
@@ -13,8 +12,6 @@ from PIL import Image
 REPO = Path(__file__).resolve().parents[2]
 MAKE_PET = REPO / "tools" / "make-pet"
 sys.path.insert(0, str(REPO / "tools"))
-# Hypothesis keeps its caches out of the source tree.
-os.environ.setdefault("HYPOTHESIS_STORAGE_DIRECTORY", str(REPO / "build" / "hypothesis"))
 
 
 def run_make_pet(story, out, *options):

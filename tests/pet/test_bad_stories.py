@@ -80,6 +80,10 @@ CASES = [
      "{story}:3: [opening] comes once, before the first [photo]"),
     ("not UTF-8", "name: Pip\n[photo] photos/p1.jpg\nNa\xefve\n".encode("latin-1"),
      "{story}:3: this is not UTF-8 text"),
+    ("control character", "name: Pip\n[photo] photos/p1.jpg\nGood\x1bdog\n",
+     "{story}:3: the line holds the control character U+001B"),
+    ("line too long", "name: Pip\n[photo] photos/p1.jpg\n" + "Woof! " * 700 + "\n",
+     "{story}:3: the line is 4199 characters long; a line holds at most 4000"),
 ]
 
 

@@ -4,8 +4,8 @@ into rows the saver shows whole."""
 import pytest
 
 from pet.errors import PetError
-from pet.script import script_rows
-from pet.story import caption_rows, parse_story
+from pet.script import caption_rows, script_rows
+from pet.story import parse_story
 
 STORY = """# a comment
 name: Pip

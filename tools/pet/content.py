@@ -20,6 +20,7 @@ CONTENT_CHECK = REPO / "cmake" / "ContentCheck.cmake"
 def render(story):
     """Every file of the content folder as name -> bytes or picture, made before anything is
     written, so that a photo that cannot be read stops the run with nothing on disk."""
+    script_text = script.script_text(story).encode("ascii")  # the captions are checked first
     files = {}
     photos = [pictures.load_photo(photo, story.path) for photo in story.photos]
     portrait = next((image for photo, image in zip(story.photos, photos)
@@ -36,7 +37,7 @@ def render(story):
         files[script.page_file(copy_page)] = title
     for name in COPIED_FROM_BUILT_IN:
         files[name] = (BUILT_IN / name).read_bytes()
-    files["script.txt"] = script.script_text(story).encode("ascii")
+    files["script.txt"] = script_text
     return files
 
 

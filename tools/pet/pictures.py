@@ -1,7 +1,9 @@
 """The pictures of a pet's saver, made with Pillow: photos turned upright and fitted to a page,
 the title card, and the program picture."""
 
+import dataclasses
 import io
+import unicodedata
 from pathlib import Path
 
 from PIL import Image, ImageCms, ImageDraw, ImageFont, ImageOps, UnidentifiedImageError
@@ -91,13 +93,20 @@ def title_card(story, portrait):
     card.paste(ImageOps.fit(portrait, (diameter, diameter), method=Image.LANCZOS), (left, top),
                _disc_mask(diameter))
 
-    name_font = _fitting_font(NAME_FONT, story.name, 64, 28, story.path)
-    draw.text((centre_x, 270), story.name.value, font=name_font, fill=(255, 211, 107), anchor="mm")
+    name = _composed(story.name)
+    name_font = _fitting_font(NAME_FONT, name, 64, 28, story.path)
+    draw.text((centre_x, 270), name.value, font=name_font, fill=(255, 211, 107), anchor="mm")
     if story.tagline:
-        tagline_font = _fitting_font(TAGLINE_FONT, story.tagline, 34, 18, story.path)
-        draw.text((centre_x, 336), story.tagline.value, font=tagline_font, fill=(143, 208, 240),
+        tagline = _composed(story.tagline)
+        tagline_font = _fitting_font(TAGLINE_FONT, tagline, 34, 18, story.path)
+        draw.text((centre_x, 336), tagline.value, font=tagline_font, fill=(143, 208, 240),
                   anchor="mm")
     return card
+
+
+def _composed(text):
+    """The text with each accent joined to its letter, as the font has them."""
+    return dataclasses.replace(text, value=unicodedata.normalize("NFC", text.value))
 
 
 def _disc_mask(diameter, oversample=4):
