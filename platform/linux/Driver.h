@@ -18,6 +18,14 @@ struct SessionEnvironment {
   const char* forced = nullptr;          // TOBBLE_DRIVER: x11 or wayland
 };
 
+// What the run asks of a driver, and what this build offers.
+struct DriverNeeds {
+  // The mode shows only the full-screen saver on the screen itself (/s outside a host): the one
+  // mode the Wayland driver serves. The dialogs' toolkit and the hosts' windows are X11's.
+  bool saverOnly = false;
+  bool waylandBuilt = false;
+};
+
 struct DriverChoice {
   // Nothing when no driver of this build can serve the session: `problem` says why.
   std::optional<Driver> driver;
@@ -29,12 +37,13 @@ struct DriverChoice {
 // The program's own environment.
 SessionEnvironment CurrentEnvironment();
 
-DriverChoice ChooseDriver(const SessionEnvironment& environment);
+DriverChoice ChooseDriver(const SessionEnvironment& environment, const DriverNeeds& needs);
 
 // Why the chosen driver's full-screen saver cannot lock this session, or nothing when it can.
 // Under a Wayland session an X window is only a client of the compositor's X server: the
 // compositor's own windows, other Wayland clients and its shortcuts stay usable, so such a lock
-// would only pretend.
+// would only pretend. The Wayland driver's overlay is no lock either: the compositor drops it
+// if the program dies, and its shortcuts still work over it.
 std::optional<std::string> WhyItCannotLock(const DriverChoice& choice);
 
 }  // namespace linuxos

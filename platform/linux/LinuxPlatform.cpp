@@ -22,13 +22,17 @@ LinuxPlatform::LocaleStart::LocaleStart() {
 namespace {
 // The saver and its preview show no dialog; every other mode does (the settings, the password
 // mode, a start without arguments).
+std::string ModeLetter(const std::vector<std::string>& arguments) {
+  return host::ModeLetterOf(arguments.empty() ? "" : arguments.front());
+}
+
 bool ShowsDialogs(const std::vector<std::string>& arguments) {
-  const std::string letter = host::ModeLetterOf(arguments.empty() ? "" : arguments.front());
+  const std::string letter = ModeLetter(arguments);
   return letter != "S" && letter != "P";
 }
 
-DriverChoice ChosenDriver() {
-  DriverChoice choice = ChooseDriver(CurrentEnvironment());
+DriverChoice ChosenDriver(const DriverNeeds& needs) {
+  DriverChoice choice = ChooseDriver(CurrentEnvironment(), needs);
   if (!choice.driver) {
     std::fprintf(stderr, "tobble-screensaver: %s\n", choice.problem.c_str());
     std::exit(EXIT_FAILURE);
@@ -39,10 +43,11 @@ DriverChoice ChosenDriver() {
 
 // A host's command line enters in front of the modes: inside the window it lends, the program
 // is the full-screen saver, and every other command line keeps its mode.
-LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments, const OpenDriverFunction& open)
+LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments, const OpenDriverFunction& open,
+                             bool waylandBuilt)
     : host_(posixos::HostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"))),
       arguments_(host_ ? std::vector<std::string>{"/s"} : std::move(arguments)),
-      choice_(ChosenDriver()),
+      choice_(ChosenDriver({!host_ && ModeLetter(arguments_) == "S", waylandBuilt})),
       driver_(open({choice_, host_, !host_ && ShowsDialogs(arguments_), registry_})),
       guard_(posixos::GuardPlace(driver_->DisplayName(), host_), RuntimeDirectoryPath(),
              StateDirectoryPath()) {

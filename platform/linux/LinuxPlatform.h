@@ -22,8 +22,10 @@ namespace linuxos {
 
 class LinuxPlatform final : public platform::Platform {
  public:
-  // `open` opens the driver `ChooseDriver` picked (the table of this build's drivers).
-  LinuxPlatform(std::vector<std::string> arguments, const OpenDriverFunction& open);
+  // `open` opens the driver `ChooseDriver` picked (the table of this build's drivers, which
+  // says whether it has the Wayland one).
+  LinuxPlatform(std::vector<std::string> arguments, const OpenDriverFunction& open,
+                bool waylandBuilt = false);
   ~LinuxPlatform() override;
 
   std::vector<std::string> Arguments() override { return arguments_; }

@@ -1,14 +1,12 @@
 #pragma once
-// Form windows, timers and the message loop on GLib's main context, which our X connection and
-// the toolkit (once started) share.
+// Form windows on our X connection; timers and the loop are GLib's (MainLoop), which the X
+// connection and the toolkit (once started) share.
 
-#include <glib.h>
-
-#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/linux/MainLoop.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/x11/Session.h"
 
@@ -25,13 +23,15 @@ class WindowSystem final : public platform::WindowSystem {
   void SetApplicationTitle(const std::string& title) override;
   const std::string& Title() const { return title_; }
 
-  TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) override;
-  void StopTimer(TimerId id) override;
-  void RunLoop(const std::function<bool()>& terminated) override;
-  void ProcessMessages() override;
-  void PostTask(std::function<void()> task) override;
-  void Sleep(unsigned ms) override;
-  std::int64_t MonotonicMicroseconds() override;
+  TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) override {
+    return loop_.StartTimer(intervalMs, std::move(tick));
+  }
+  void StopTimer(TimerId id) override { loop_.StopTimer(id); }
+  void RunLoop(const std::function<bool()>& terminated) override { loop_.RunLoop(terminated); }
+  void ProcessMessages() override { loop_.ProcessMessages(); }
+  void PostTask(std::function<void()> task) override { loop_.PostTask(std::move(task)); }
+  void Sleep(unsigned ms) override { loop_.Sleep(ms); }
+  std::int64_t MonotonicMicroseconds() override { return loop_.MonotonicMicroseconds(); }
   void MessageBox(const std::string& text, const std::string& caption) override;
   int ScreenWidth() override;
   int ScreenHeight() override;
@@ -40,19 +40,13 @@ class WindowSystem final : public platform::WindowSystem {
   platform::FrameSize FormFrame(const forms::TForm&) override { return {}; }
 
  private:
-  struct Timer {
-    std::function<void()> tick;
-    guint source = 0;
-  };
-  static gboolean OnTimer(gpointer data);
   ScreenArea Screen();
 
   Session& session_;
   WindowProcs& procs_;
   XWindow application_ = 0;
   std::string title_;
-  std::map<TimerId, Timer> timers_;
-  TimerId nextTimer_ = 1;
+  MainLoop loop_;
 };
 
 }  // namespace linuxos

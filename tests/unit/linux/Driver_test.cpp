@@ -6,52 +6,83 @@ namespace linuxos {
 namespace {
 
 constexpr const char* kUnset = nullptr;
+// What the run asks for and what the build has: the full-screen saver or another mode, with or
+// without the Wayland driver.
+constexpr DriverNeeds kOtherModeX11Build{false, false};
+constexpr DriverNeeds kSaverX11Build{true, false};
+constexpr DriverNeeds kOtherMode{false, true};
+constexpr DriverNeeds kSaver{true, true};
+
+// Why a lock is refused, when it is.
+constexpr const char* kXOnWayland = "Wayland session: an X11 window cannot lock it";
+constexpr const char* kOverlay = "Wayland overlay cannot lock the session";
 
 struct Case {
   const char* name;
   SessionEnvironment environment;  // WAYLAND_DISPLAY, DISPLAY, XDG_SESSION_TYPE, TOBBLE_DRIVER
+  DriverNeeds needs;
   std::optional<Driver> driver;
-  const char* problem;  // a part of the reason when no driver is chosen
-  bool lockRefused;
+  const char* problem;     // a part of the reason when no driver is chosen
+  const char* lockRefused;  // a part of the reason the saver refuses to lock, or nullptr
 };
 
-TEST(DriverChoice, FromTheSessionOrForced) {
+TEST(DriverChoice, FromTheSessionTheModeAndTheBuild) {
   const Case cases[] = {
-      {"X session", {kUnset, ":0", "x11", kUnset}, Driver::X11, "", false},
-      {"no session variables", {kUnset, ":0", kUnset, kUnset}, Driver::X11, "", false},
-      {"tty session with DISPLAY", {kUnset, ":0", "tty", kUnset}, Driver::X11, "", false},
-      {"empty variables", {"", ":0", "", ""}, Driver::X11, "", false},
+      {"X session", {kUnset, ":0", "x11", kUnset}, kSaver, Driver::X11, "", nullptr},
+      {"no session variables", {kUnset, ":0", kUnset, kUnset}, kSaver, Driver::X11, "", nullptr},
+      {"tty session with DISPLAY", {kUnset, ":0", "tty", kUnset}, kOtherMode, Driver::X11, "",
+       nullptr},
+      {"empty variables", {"", ":0", "", ""}, kSaver, Driver::X11, "", nullptr},
       // Opening the display names what is missing.
-      {"nothing at all", {kUnset, kUnset, kUnset, kUnset}, Driver::X11, "", false},
-      {"Wayland with Xwayland", {"wayland-0", ":0", kUnset, kUnset}, Driver::X11, "", true},
-      {"Wayland display under an X session type", {"wayland-1", ":1", "x11", kUnset},
-       Driver::X11, "", true},
-      {"Wayland session type with Xwayland", {kUnset, ":0", "wayland", kUnset}, Driver::X11, "",
-       true},
+      {"nothing at all", {kUnset, kUnset, kUnset, kUnset}, kSaver, Driver::X11, "", nullptr},
+      // The full-screen saver on a compositor it can reach draws through Wayland.
+      {"saver on Wayland with Xwayland", {"wayland-0", ":0", "wayland", kUnset}, kSaver,
+       Driver::Wayland, "", kOverlay},
+      {"saver on Wayland without X", {"wayland-0", kUnset, kUnset, kUnset}, kSaver,
+       Driver::Wayland, "", kOverlay},
+      {"saver with a Wayland display under an X session type", {"wayland-1", ":1", "x11", kUnset},
+       kSaver, Driver::Wayland, "", kOverlay},
+      // No compositor to reach: the session type alone does not make a Wayland connection.
+      {"saver with only the Wayland session type", {kUnset, ":0", "wayland", kUnset}, kSaver,
+       Driver::X11, "", kXOnWayland},
+      // The dialogs, the preview and the hosts stay on X11, through Xwayland.
+      {"other mode on Wayland with Xwayland", {"wayland-0", ":0", "wayland", kUnset}, kOtherMode,
+       Driver::X11, "", kXOnWayland},
+      {"other mode on Wayland without X", {"wayland-0", kUnset, "wayland", kUnset}, kOtherMode,
+       std::nullopt, "only the full-screen saver (/s) draws through Wayland", nullptr},
+      // A build without the Wayland driver, as before it.
+      {"X11 build: saver on Wayland with Xwayland", {"wayland-0", ":0", kUnset, kUnset},
+       kSaverX11Build, Driver::X11, "", kXOnWayland},
+      {"X11 build: Wayland session type with Xwayland", {kUnset, ":0", "wayland", kUnset},
+       kOtherModeX11Build, Driver::X11, "", kXOnWayland},
       {"a session type that only contains the word", {kUnset, ":0", "wayland-ish", kUnset},
-       Driver::X11, "", false},
-      {"Wayland without X", {"wayland-0", kUnset, "wayland", kUnset}, std::nullopt,
-       "DISPLAY is not set", false},
-      {"Wayland session type without X", {kUnset, "", "wayland", kUnset}, std::nullopt,
-       "Wayland session without an X server", false},
-      {"forced X11 under Wayland", {"wayland-0", ":0", "wayland", "x11"}, Driver::X11, "", true},
-      {"forced X11 on X", {kUnset, ":0", "x11", "x11"}, Driver::X11, "", false},
-      {"forced Wayland", {"wayland-0", ":0", "wayland", "wayland"}, std::nullopt,
-       "no Wayland driver", false},
-      {"forced unknown", {kUnset, ":0", "x11", "X11"}, std::nullopt, "TOBBLE_DRIVER=X11: no such",
-       false},
+       kSaver, Driver::X11, "", nullptr},
+      {"X11 build: saver on Wayland without X", {"wayland-0", kUnset, "wayland", kUnset},
+       kSaverX11Build, std::nullopt, "draws only through X11", nullptr},
+      {"X11 build: Wayland session type without X", {kUnset, "", "wayland", kUnset},
+       kOtherModeX11Build, std::nullopt, "Wayland session without an X server", nullptr},
+      // Forced, whatever the mode.
+      {"forced X11 for the saver under Wayland", {"wayland-0", ":0", "wayland", "x11"}, kSaver,
+       Driver::X11, "", kXOnWayland},
+      {"forced X11 on X", {kUnset, ":0", "x11", "x11"}, kOtherMode, Driver::X11, "", nullptr},
+      {"forced Wayland for another mode", {"wayland-0", ":0", "wayland", "wayland"}, kOtherMode,
+       Driver::Wayland, "", kOverlay},
+      {"forced Wayland in an X11 build", {"wayland-0", ":0", "wayland", "wayland"},
+       kSaverX11Build, std::nullopt, "no Wayland driver", nullptr},
+      {"forced unknown", {kUnset, ":0", "x11", "X11"}, kSaver, std::nullopt,
+       "TOBBLE_DRIVER=X11: no such", nullptr},
   };
   for (const Case& c : cases) {
-    const DriverChoice choice = ChooseDriver(c.environment);
+    const DriverChoice choice = ChooseDriver(c.environment, c.needs);
     EXPECT_EQ(choice.driver, c.driver) << c.name;
     EXPECT_NE(choice.problem.find(c.problem), std::string::npos) << c.name << ": " << choice.problem;
     if (c.driver) {
       EXPECT_EQ(choice.problem, "") << c.name;
     }
     const auto why = WhyItCannotLock(choice);
-    EXPECT_EQ(why.has_value(), c.lockRefused) << c.name;
-    if (why) {
-      EXPECT_NE(why->find("Wayland session"), std::string::npos) << c.name;
+    EXPECT_EQ(why.has_value(), c.lockRefused != nullptr) << c.name;
+    if (why && c.lockRefused) {
+      EXPECT_NE(why->find(c.lockRefused), std::string::npos) << c.name << ": " << *why;
       EXPECT_NE(why->find("not locked"), std::string::npos) << c.name;
     }
   }

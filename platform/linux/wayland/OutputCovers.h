@@ -1,0 +1,36 @@
+#pragma once
+// The outputs as monitors, and black overlays over the ones the saver's form leaves bare. A
+// Wayland client learns no output's place on the desktop, only its size: the monitors are laid
+// side by side in the order the compositor announced them, the first (the saver's) at 0, 0. A
+// new output comes last and keeps the others' places, so their covers stay.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/linux/wayland/Connection.h"
+
+namespace linuxos {
+
+class OutputCovers final : public platform::MonitorService {
+ public:
+  explicit OutputCovers(Connection& connection) : connection_(connection) {}
+  ~OutputCovers() override { connection_.outputsChanged = nullptr; }
+  OutputCovers(const OutputCovers&) = delete;
+  OutputCovers& operator=(const OutputCovers&) = delete;
+
+  std::vector<platform::Monitor> EnumMonitors() override;
+  // Covers the whole output at `area`; nullptr for the saver's own output or an area that is no
+  // output's.
+  std::unique_ptr<platform::CoverWindow> CreateCover(const platform::Monitor& area,
+                                                     platform::CoverInput input) override;
+  void WatchDisplayChanges(std::function<void()> changed) override {
+    connection_.outputsChanged = std::move(changed);
+  }
+
+ private:
+  Connection& connection_;
+};
+
+}  // namespace linuxos

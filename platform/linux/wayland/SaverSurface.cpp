@@ -1,0 +1,93 @@
+#include "platform/linux/wayland/SaverSurface.h"
+
+#include <stdexcept>
+
+#include "platform/linux/FormMessages.h"
+#include "platform/linux/Timings.h"
+
+namespace linuxos {
+
+SaverSurface::SaverSurface(Connection& connection, WindowProcs& procs, forms::TForm& form,
+                           platform::WindowHandle handle)
+    : connection_(connection), procs_(procs), form_(form), handle_(handle) {
+  procs_.AddWindow(handle_, [this](platform::TMessage& m) {
+    HandleFormMessage(form_, procs_, handle_, m);
+  });
+}
+
+SaverSurface::~SaverSurface() {
+  if (syncIdle_) g_source_remove(syncIdle_);
+  if (fontsIdle_) g_source_remove(fontsIdle_);
+  procs_.RemoveWindow(handle_);
+}
+
+void SaverSurface::Show() {
+  if (surface_) return;
+  const auto outputs = connection_.Outputs();
+  if (outputs.empty()) throw std::runtime_error("the Wayland compositor shows no output");
+  SurfaceInput input{
+      [this](unsigned character) { procs_.Send(handle_, platform::WM_CHAR, character, 0); },
+      [this](int x, int y) { procs_.Send(handle_, platform::WM_MOUSEMOVE, 0, PointParam(x, y)); }};
+  surface_ = std::make_unique<LayerSurface>(connection_, outputs.front()->output, std::move(input),
+                                            [this](int w, int h) { OnConfigured(w, h); });
+}
+
+void SaverSurface::Hide() { surface_.reset(); }
+
+void SaverSurface::OnConfigured(int width, int height) {
+  // The compositor's word on the output's size is final: the form takes it.
+  if (width != form_.Width() || height != form_.Height()) form_.Resized(width, height);
+  painter_.SizeLabels(form_);
+  changes_.Damage(form_);
+  PaintNow(forms::TRect{0, 0, width, height});
+}
+
+void SaverSurface::Changed() {
+  if (syncIdle_) return;
+  // Before anything else that is idle, so that a change and its paint come together.
+  syncIdle_ = g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer self) -> gboolean {
+        auto* saver = static_cast<SaverSurface*>(self);
+        saver->syncIdle_ = 0;
+        saver->Sync();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void SaverSurface::Sync() {
+  painter_.SizeLabels(form_);
+  PaintNow(changes_.Damage(form_));
+}
+
+void SaverSurface::Repaint(const forms::TControl& control,
+                           const std::optional<forms::TRect>& pictureArea) {
+  auto* image = dynamic_cast<const forms::TImage*>(&control);
+  if (image && pictureArea) {
+    painter_.PictureChanged(*image, *pictureArea);
+    Timings::Get().PictureStep(control, *pictureArea);
+    PaintNow(FormPainter::ScreenRectOf(*image, *pictureArea));
+    return;
+  }
+  PaintNow(forms::TRect{control.FormLeft(), control.FormTop(), control.Width(), control.Height()});
+}
+
+void SaverSurface::PaintNow(const forms::TRect& r) {
+  if (!surface_ || !surface_->Configured()) return;  // the configure paints it all
+  surface_->Draw(r, [this](cairo_t* cr) { painter_.Paint(cr, form_); });
+  if (framed_) return;
+  framed_ = true;
+  Timings::Get().FramePainted();
+  // The fonts, which the first caption needs a tick later, load after the first frame.
+  fontsIdle_ = g_idle_add(
+      [](gpointer self) -> gboolean {
+        auto* saver = static_cast<SaverSurface*>(self);
+        saver->fontsIdle_ = 0;
+        saver->painter_.LoadFonts(saver->form_);
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+}  // namespace linuxos

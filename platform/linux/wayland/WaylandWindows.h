@@ -1,0 +1,53 @@
+#pragma once
+// The saver's form on the compositor, and the loop. Under Wayland the program runs only its
+// full-screen saver: a form of any other kind (a dialog) or a message box is a mistake in the
+// choice of driver and fails loudly.
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/linux/MainLoop.h"
+#include "platform/linux/WindowProcs.h"
+#include "platform/linux/wayland/Connection.h"
+
+namespace linuxos {
+
+class WaylandWindows final : public platform::WindowSystem {
+ public:
+  WaylandWindows(Connection& connection, WindowProcs& procs)
+      : connection_(connection), procs_(procs) {}
+
+  std::unique_ptr<forms::FormPeer> CreatePeer(forms::TForm& form) override;
+  // A number that names the application; no window shows it.
+  platform::WindowHandle ApplicationWindow() override { return kApplicationWindow; }
+  void SetApplicationTitle(const std::string& title) override { title_ = title; }
+
+  TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) override {
+    return loop_.StartTimer(intervalMs, std::move(tick));
+  }
+  void StopTimer(TimerId id) override { loop_.StopTimer(id); }
+  void RunLoop(const std::function<bool()>& terminated) override { loop_.RunLoop(terminated); }
+  void ProcessMessages() override { loop_.ProcessMessages(); }
+  void PostTask(std::function<void()> task) override { loop_.PostTask(std::move(task)); }
+  void Sleep(unsigned ms) override { loop_.Sleep(ms); }
+  std::int64_t MonotonicMicroseconds() override { return loop_.MonotonicMicroseconds(); }
+  void MessageBox(const std::string& text, const std::string& caption) override;
+  // The first output's size: the saver's form covers it.
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+  // The design height: the compositor tells no font resolution, and an output's scale is 1 here.
+  int FormFontTextHeight() override { return 13; }
+  platform::FrameSize FormFrame(const forms::TForm&) override { return {}; }
+
+ private:
+  static constexpr platform::WindowHandle kApplicationWindow = 1;
+
+  Connection& connection_;
+  WindowProcs& procs_;
+  std::string title_;
+  MainLoop loop_;
+  platform::WindowHandle nextHandle_ = kApplicationWindow + 1;
+};
+
+}  // namespace linuxos
