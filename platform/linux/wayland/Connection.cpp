@@ -202,14 +202,25 @@ std::vector<const Output*> Connection::Outputs() const {
 }
 
 void Connection::OnCapabilities(uint32_t capabilities) {
-  // A seat without input devices gets a keyboard only when one appears (a virtual one, say).
-  if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
+  // A seat without input devices gets a keyboard only while one is there (a virtual one, say),
+  // and loses it again: each new one is taken up afresh.
+  const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+  if (keyboard && !keyboard_) {
     keyboard_ = wl_seat_get_keyboard(seat_);
     wl_keyboard_add_listener(keyboard_, &kKeyboard, this);
+  } else if (!keyboard && keyboard_) {
+    wl_keyboard_release(keyboard_);
+    keyboard_ = nullptr;
+    keyFocus_ = nullptr;
   }
-  if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !pointer_) {
+  const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
+  if (pointer && !pointer_) {
     pointer_ = wl_seat_get_pointer(seat_);
     wl_pointer_add_listener(pointer_, &kPointer, this);
+  } else if (!pointer && pointer_) {
+    wl_pointer_release(pointer_);
+    pointer_ = nullptr;
+    pointerFocus_ = nullptr;
   }
 }
 

@@ -5,24 +5,15 @@
 namespace linuxos {
 
 namespace {
+bool Meet(const platform::Monitor& a, const platform::Monitor& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+// The layer surfaces over the outputs an area lies on, shared with the other areas on them.
 class OutputCover final : public platform::CoverWindow {
  public:
-  OutputCover(Connection& connection, wl_output* output, const platform::Monitor& area,
-              platform::CoverInput input)
-      : input_(std::move(input)),
-        surface_(connection, output,
-                 SurfaceInput{[this](unsigned c) {
-                                if (input_.keyPress) input_.keyPress(static_cast<char>(c));
-                              },
-                              [this, area](int x, int y) {
-                                if (input_.mouseMove) input_.mouseMove(area.left + x, area.top + y);
-                              }},
-                 // A new picture is black: the configure shows it as it is.
-                 [](int, int) {}) {}
-
- private:
-  platform::CoverInput input_;
-  LayerSurface surface_;
+  std::vector<std::shared_ptr<LayerSurface>> surfaces;
 };
 }  // namespace
 
@@ -40,11 +31,31 @@ std::unique_ptr<platform::CoverWindow> OutputCovers::CreateCover(const platform:
                                                                  platform::CoverInput input) {
   const std::vector<platform::Monitor> monitors = EnumMonitors();
   const std::vector<const Output*> outputs = connection_.Outputs();
+  std::erase_if(surfaces_, [](const auto& entry) { return entry.second.expired(); });
+  auto cover = std::make_unique<OutputCover>();
   // The first output is the saver form's own.
-  for (std::size_t i = 1; i < monitors.size(); ++i)
-    if (monitors[i] == area)
-      return std::make_unique<OutputCover>(connection_, outputs[i]->output, area, std::move(input));
-  return nullptr;
+  for (std::size_t i = 1; i < monitors.size(); ++i) {
+    if (!Meet(monitors[i], area)) continue;
+    std::shared_ptr<LayerSurface> surface = surfaces_[outputs[i]->output].lock();
+    if (!surface) {
+      // The pointer's place on the output counts from the output's corner on the desktop. The
+      // input is the form's, the same for every cover.
+      const platform::Monitor monitor = monitors[i];
+      SurfaceInput routed{[input](unsigned c) {
+                            if (input.keyPress) input.keyPress(static_cast<char>(c));
+                          },
+                          [input, monitor](int x, int y) {
+                            if (input.mouseMove) input.mouseMove(monitor.left + x, monitor.top + y);
+                          }};
+      // A new picture is black: the configure shows it as it is.
+      surface = std::make_shared<LayerSurface>(connection_, outputs[i]->output, std::move(routed),
+                                               [](int, int) {});
+      surfaces_[outputs[i]->output] = surface;
+    }
+    cover->surfaces.push_back(std::move(surface));
+  }
+  if (cover->surfaces.empty()) return nullptr;
+  return cover;
 }
 
 }  // namespace linuxos

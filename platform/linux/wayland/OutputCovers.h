@@ -5,11 +5,13 @@
 // new output comes last and keeps the others' places, so their covers stay.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/linux/wayland/Connection.h"
+#include "platform/linux/wayland/LayerSurface.h"
 
 namespace linuxos {
 
@@ -21,8 +23,8 @@ class OutputCovers final : public platform::MonitorService {
   OutputCovers& operator=(const OutputCovers&) = delete;
 
   std::vector<platform::Monitor> EnumMonitors() override;
-  // Covers the whole output at `area`; nullptr for the saver's own output or an area that is no
-  // output's.
+  // Covers every output but the saver's own that `area` lies on, whole (a layer surface takes
+  // a whole output); nullptr when there is none.
   std::unique_ptr<platform::CoverWindow> CreateCover(const platform::Monitor& area,
                                                      platform::CoverInput input) override;
   void WatchDisplayChanges(std::function<void()> changed) override {
@@ -31,6 +33,9 @@ class OutputCovers final : public platform::MonitorService {
 
  private:
   Connection& connection_;
+  // Each output's black surface while a cover holds it: an output met by several bare areas
+  // gets one.
+  std::map<wl_output*, std::weak_ptr<LayerSurface>> surfaces_;
 };
 
 }  // namespace linuxos
