@@ -8,7 +8,8 @@
 # The protocols our copy keeps are in platform/linux/wayland/protocols (TOBBLE_OWN_PROTOCOLS_DIR);
 # the others come from Debian's wayland-protocols (TOBBLE_WAYLAND_PROTOCOLS_DIR).
 
-include_guard(GLOBAL)
+# Per directory: the directories it sets its variables in are not one inside the other.
+include_guard(DIRECTORY)
 
 find_package(PkgConfig REQUIRED)
 find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)

@@ -3,6 +3,7 @@
 import pytest
 
 from lockhost import LockHost
+from sway import Sway
 
 
 @pytest.fixture
@@ -18,3 +19,11 @@ def lockhost():
     yield start
     for host in started:
         host.stop()
+
+
+@pytest.fixture
+def sway():
+    """A headless sway of its own (see sway.py), stopped with everything it started."""
+    desktop = Sway()
+    yield desktop
+    desktop.stop()

@@ -1,0 +1,139 @@
+"""The full-screen saver on a Wayland desktop (Debian's sway, headless, two outputs): the title
+card and the crawling caption on the first output, black on the other, an output added while it
+runs covered too, and a key ends it. Started with no X server at all: everything it shows goes
+through the compositor."""
+
+import json
+import subprocess
+
+import pytest
+from PIL import Image, ImageChops, ImageStat
+
+from support import (BINARY, CAPTION_STACK_HEIGHT, CONTENT, band_rows, expected_picture_rect,
+                     expected_title_card_box, lit_bbox, make_home, registry_text, wait_until, write_registry,
+                     yellow_extent)
+from sway import FIRST_OUTPUT, is_black
+
+SECOND_OUTPUT = (800, 600)
+THIRD_OUTPUT = (640, 480)
+
+
+@pytest.fixture
+def desktop(sway):
+    """sway with a second output right of the first, which shows the desktop's grey before the
+    saver starts (so black there is the saver's doing)."""
+    sway.add_output("HEADLESS-2", *SECOND_OUTPUT, left=FIRST_OUTPUT[0])
+    wait_until(lambda: sway.screenshot("HEADLESS-2").size == SECOND_OUTPUT, 10, "the second output")
+    assert not is_black(sway.screenshot("HEADLESS-2"))
+    return sway
+
+
+def start_saver(desktop, *args, env=None):
+    return desktop.start([desktop.binary, *(args or ["/s"])], env=env, stderr=subprocess.PIPE)
+
+
+def caption_extents(desktop):
+    """The yellow caption's extent in each caption band of the first output."""
+    shot = desktop.screenshot("HEADLESS-1")
+    return {name: yellow_extent(shot, top, bottom)
+            for name, (top, bottom) in band_rows(FIRST_OUTPUT[1]).items()}
+
+
+def output_active(desktop, name):
+    outputs = json.loads(desktop.swaymsg("-t", "get_outputs", "-r").stdout)
+    return any(o["name"] == name and o["active"] for o in outputs)
+
+
+def shows_title_card(desktop):
+    """The first output's picture once the title card is there, in its own colours: the part the
+    picture takes matches the card scaled to that size."""
+    width, height = FIRST_OUTPUT
+    left, top, pw, ph = expected_picture_rect(width, height)
+    card = Image.open(CONTENT / "title.bmp").convert("RGB").resize((pw, ph))
+
+    def matches():
+        shot = desktop.screenshot("HEADLESS-1")
+        part = shot.crop((left, top, left + pw, top + ph))
+        difference = ImageStat.Stat(ImageChops.difference(part, card)).mean
+        return shot if max(difference) < 12 else None
+
+    return wait_until(matches, 15, "the title card on the first output")
+
+
+def test_the_title_card_and_the_crawling_caption_on_the_first_output_black_on_the_other(desktop):
+    saver = start_saver(desktop)
+    shot = shows_title_card(desktop)
+    shown = lit_bbox(shot.crop((0, 0, FIRST_OUTPUT[0], FIRST_OUTPUT[1] - CAPTION_STACK_HEIGHT)))
+    expected = expected_title_card_box(*FIRST_OUTPUT)
+    assert all(abs(a - b) <= 2.5 for a, b in zip(shown, expected)), (shown, expected)
+    assert wait_until(lambda: is_black(desktop.screenshot("HEADLESS-2")), 10,
+                      "black on the second output")
+
+    # The caption comes in yellow in the caption rows, and moves on.
+    first = wait_until(lambda: (e := caption_extents(desktop)) and any(e.values()) and e, 20,
+                       "a caption")
+    wait_until(lambda: caption_extents(desktop) != first, 20, "the caption to crawl")
+    assert saver.poll() is None
+
+
+# A seat without input devices gets a keyboard only while wtype's virtual one is there: the
+# pause lets the saver take it up before the key.
+@pytest.mark.parametrize("keys", [["-k", "Escape"], ["x"]], ids=["Escape", "a letter"])
+def test_a_key_ends_it(desktop, keys):
+    saver = start_saver(desktop)
+    shows_title_card(desktop)
+    desktop.run("wtype", "-s", "300", *keys)
+    assert saver.wait(timeout=10) == 0
+    assert not is_black(desktop.screenshot("HEADLESS-2"))
+
+
+def test_an_output_added_while_it_runs_is_covered(desktop):
+    saver = start_saver(desktop)
+    shows_title_card(desktop)
+    desktop.add_output("HEADLESS-3", *THIRD_OUTPUT, left=FIRST_OUTPUT[0] + SECOND_OUTPUT[0])
+    wait_until(lambda: (s := desktop.screenshot("HEADLESS-3")).size == THIRD_OUTPUT and is_black(s),
+               10, "black on the output added")
+    assert is_black(desktop.screenshot("HEADLESS-2"))
+    assert saver.poll() is None
+
+
+# sway 1.7 cannot take a headless output away again: the tests' own compositor, which offers
+# the layer shell too, removes one.
+def test_an_output_removed_while_it_runs_leaves_it_running_and_the_rest_covered(lockhost, tmp_path):
+    host = lockhost(outputs=(FIRST_OUTPUT, SECOND_OUTPUT, THIRD_OUTPUT))
+    home = make_home(tmp_path / "home")
+    env = {**host.env, "HOME": str(home), "XDG_CONFIG_HOME": str(home / "config"),
+           "ORVANE_WINDOWS_DIR": str(home / "windows"), "LANG": "C.UTF-8"}
+    saver = subprocess.Popen([str(BINARY), "/s"], env=env, stderr=subprocess.PIPE)
+    try:
+        def one_surface_each(state):
+            return all(o["layer_surfaces"] == 1 and o["committed"] for o in state["outputs"])
+
+        host.wait_for(one_surface_each, "an overlay on each of the three outputs")
+        host.remove_output("OUT-2")
+        state = host.wait_for(lambda s: len(s["outputs"]) == 2 and one_surface_each(s),
+                              "an overlay on each output left")
+        assert [o["name"] for o in state["outputs"]] == ["OUT-1", "OUT-3"]
+        assert host.snapshot("OUT-3").colours() == {bytes(3)}
+        assert host.snapshot("OUT-1").colours() != {bytes(3)}
+        assert saver.poll() is None, saver.stderr.read()
+    finally:
+        saver.kill()
+        saver.wait()
+
+
+def test_with_the_password_on_it_refuses_before_covering_anything(desktop):
+    write_registry(desktop.home, registry_text(use_password=1))
+    saver = start_saver(desktop)
+    _, err = saver.communicate(timeout=10)
+    assert saver.returncode != 0
+    assert b"not locked" in err
+    assert not is_black(desktop.screenshot("HEADLESS-2"))
+
+
+@pytest.mark.parametrize("mode", ["/c", "/a", "/p 1234"])
+def test_a_mode_the_wayland_driver_does_not_serve_fails_loudly(desktop, mode):
+    saver = start_saver(desktop, *mode.split(), env={"TOBBLE_DRIVER": "wayland"})
+    _, err = saver.communicate(timeout=10)
+    assert saver.returncode != 0
+    assert b"needs X11" in err
