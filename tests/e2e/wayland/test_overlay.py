@@ -137,3 +137,13 @@ def test_a_mode_the_wayland_driver_does_not_serve_fails_loudly(desktop, mode):
     _, err = saver.communicate(timeout=10)
     assert saver.returncode != 0
     assert b"needs X11" in err
+
+
+def test_the_idle_daemon_starts_it_and_a_key_ends_it(desktop):
+    desktop.start(["swayidle", "-w", "timeout", "2", f"{desktop.binary} /s"])
+    shows_title_card(desktop)
+    assert wait_until(lambda: is_black(desktop.screenshot("HEADLESS-2")), 10,
+                      "black on the second output")
+    desktop.run("wtype", "-s", "300", "-k", "Escape")
+    wait_until(lambda: not is_black(desktop.screenshot("HEADLESS-2")), 10,
+               "the desktop back on the second output")
