@@ -4,6 +4,7 @@
 
 #include "forms/Geometry.h"
 #include "platform/linux/Rects.h"
+#include "platform/linux/Timings.h"
 
 namespace linuxos {
 
@@ -265,6 +266,17 @@ void FormPainter::SizeLabels(forms::TWinControl& parent) {
       SizeLabels(*panel);
     }
   }
+}
+
+forms::TRect FormPainter::RepaintArea(const forms::TControl& control,
+                                      const std::optional<forms::TRect>& pictureArea) {
+  auto* image = dynamic_cast<const forms::TImage*>(&control);
+  if (image && pictureArea) {
+    PictureChanged(*image, *pictureArea);
+    Timings::Get().PictureStep(control, *pictureArea);
+    return ScreenRectOf(*image, *pictureArea);
+  }
+  return forms::TRect{control.FormLeft(), control.FormTop(), control.Width(), control.Height()};
 }
 
 }  // namespace linuxos

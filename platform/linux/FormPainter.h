@@ -55,6 +55,10 @@ class FormPainter {
   void PictureChanged(const forms::TImage& image, const forms::TRect& area) {
     pictures_.Update(image, area);
   }
+  // A control to paint again now, or only `pictureArea` (picture pixels) of a picture's: the
+  // form rectangle that shows it, the picture's change taken in (and timed).
+  forms::TRect RepaintArea(const forms::TControl& control,
+                           const std::optional<forms::TRect>& pictureArea);
   // Loads the fonts of the showing labels, so that painting their captions later finds them
   // ready (the first font loaded reads the font configuration).
   void LoadFonts(const forms::TWinControl& parent);

@@ -1,6 +1,7 @@
 #pragma once
 // Timers, posted tasks and the message loop on GLib's main context, which every driver's
-// connection to its display (and the dialogs' toolkit, once started) joins as a source.
+// connection to its display (and the dialogs' toolkit, once started) joins as a source: the
+// part of a window system that is the same under every driver.
 
 #include <glib.h>
 
@@ -12,22 +13,20 @@
 
 namespace linuxos {
 
-class MainLoop {
+class MainLoop : public platform::WindowSystem {
  public:
-  using TimerId = platform::WindowSystem::TimerId;
-
   MainLoop();
-  ~MainLoop();
+  ~MainLoop() override;
   MainLoop(const MainLoop&) = delete;
   MainLoop& operator=(const MainLoop&) = delete;
 
-  TimerId StartTimer(unsigned intervalMs, std::function<void()> tick);
-  void StopTimer(TimerId id);
-  void RunLoop(const std::function<bool()>& terminated);
-  void ProcessMessages();
-  void PostTask(std::function<void()> task);
-  void Sleep(unsigned ms);
-  std::int64_t MonotonicMicroseconds();
+  TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) final;
+  void StopTimer(TimerId id) final;
+  void RunLoop(const std::function<bool()>& terminated) final;
+  void ProcessMessages() final;
+  void PostTask(std::function<void()> task) final;
+  void Sleep(unsigned ms) final;
+  std::int64_t MonotonicMicroseconds() final;
 
  private:
   struct Timer {

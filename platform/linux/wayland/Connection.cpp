@@ -190,6 +190,8 @@ void Connection::OnOutputDone(wl_output* output) {
   for (auto& o : outputs_) {
     if (o->output != output || o->ready) continue;
     o->ready = true;
+    o->left = nextLeft_;
+    nextLeft_ += o->width;
     if (outputsChanged) outputsChanged();
   }
 }

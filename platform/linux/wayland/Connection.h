@@ -30,6 +30,9 @@ struct Output {
   std::uint32_t name = 0;  // the global's name, which its removal quotes
   int width = 0, height = 0;  // the current mode, in pixels
   bool ready = false;        // the first description is complete
+  // Where it lies on the desktop as the program lays it out: a client learns no output's place,
+  // so each goes right of every one before it, and keeps its place while it stays.
+  int left = 0;
 };
 
 // What a surface of ours does with the input on it: a key's character, the pointer's place in
@@ -92,6 +95,7 @@ class Connection {
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   std::vector<std::unique_ptr<Output>> outputs_;
+  int nextLeft_ = 0;
   xkb_context* xkb_ = nullptr;
   xkb_state* keys_ = nullptr;
   std::map<wl_surface*, const SurfaceInput*> routes_;

@@ -5,6 +5,8 @@
 namespace linuxos {
 
 namespace {
+using Surfaces = std::vector<std::shared_ptr<LayerSurface>>;
+
 bool Meet(const platform::Monitor& a, const platform::Monitor& b) {
   return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
          b.top < a.top + a.height;
@@ -13,17 +15,19 @@ bool Meet(const platform::Monitor& a, const platform::Monitor& b) {
 // The layer surfaces over the outputs an area lies on, shared with the other areas on them.
 class OutputCover final : public platform::CoverWindow {
  public:
-  std::vector<std::shared_ptr<LayerSurface>> surfaces;
+  explicit OutputCover(std::function<void(Surfaces)> part) : part_(std::move(part)) {}
+  ~OutputCover() override { part_(std::move(surfaces)); }
+  Surfaces surfaces;
+
+ private:
+  std::function<void(Surfaces)> part_;
 };
 }  // namespace
 
 std::vector<platform::Monitor> OutputCovers::EnumMonitors() {
   std::vector<platform::Monitor> monitors;
-  int left = 0;
-  for (const Output* output : connection_.Outputs()) {
-    monitors.push_back(platform::Monitor{left, 0, output->width, output->height});
-    left += output->width;
-  }
+  for (const Output* output : connection_.Outputs())
+    monitors.push_back(platform::Monitor{output->left, 0, output->width, output->height});
   return monitors;
 }
 
@@ -32,7 +36,10 @@ std::unique_ptr<platform::CoverWindow> OutputCovers::CreateCover(const platform:
   const std::vector<platform::Monitor> monitors = EnumMonitors();
   const std::vector<const Output*> outputs = connection_.Outputs();
   std::erase_if(surfaces_, [](const auto& entry) { return entry.second.expired(); });
-  auto cover = std::make_unique<OutputCover>();
+  auto cover = std::make_unique<OutputCover>([this](Surfaces surfaces) {
+    for (auto& surface : surfaces) parting_.push_back(std::move(surface));
+    release_.Schedule();
+  });
   // The first output is the saver form's own.
   for (std::size_t i = 1; i < monitors.size(); ++i) {
     if (!Meet(monitors[i], area)) continue;

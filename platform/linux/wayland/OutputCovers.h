@@ -1,8 +1,9 @@
 #pragma once
 // The outputs as monitors, and black overlays over the ones the saver's form leaves bare. A
 // Wayland client learns no output's place on the desktop, only its size: the monitors are laid
-// side by side in the order the compositor announced them, the first (the saver's) at 0, 0. A
-// new output comes last and keeps the others' places, so their covers stay.
+// side by side in the order the compositor announced them, the first (the saver's) at 0, 0, and
+// each keeps its place while it stays (see Output::left). An output that comes or goes moves no
+// other, so no other's cover is made again: none is ever left bare for a moment.
 
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/linux/IdleCall.h"
 #include "platform/linux/wayland/Connection.h"
 #include "platform/linux/wayland/LayerSurface.h"
 
@@ -36,6 +38,11 @@ class OutputCovers final : public platform::MonitorService {
   // Each output's black surface while a cover holds it: an output met by several bare areas
   // gets one.
   std::map<wl_output*, std::weak_ptr<LayerSurface>> surfaces_;
+  // The surfaces of covers just closed, kept until the loop is idle: when the monitors change,
+  // the covers of the areas that changed shape close and new ones open, and an output they
+  // share keeps its surface, never bare for a moment.
+  std::vector<std::shared_ptr<LayerSurface>> parting_;
+  IdleCall release_{G_PRIORITY_DEFAULT_IDLE, [this] { parting_.clear(); }};
 };
 
 }  // namespace linuxos

@@ -15,11 +15,7 @@ SaverSurface::SaverSurface(Connection& connection, WindowProcs& procs, forms::TF
   });
 }
 
-SaverSurface::~SaverSurface() {
-  if (syncIdle_) g_source_remove(syncIdle_);
-  if (fontsIdle_) g_source_remove(fontsIdle_);
-  procs_.RemoveWindow(handle_);
-}
+SaverSurface::~SaverSurface() { procs_.RemoveWindow(handle_); }
 
 void SaverSurface::Show() {
   if (surface_) return;
@@ -42,35 +38,17 @@ void SaverSurface::OnConfigured(int width, int height) {
   PaintNow(forms::TRect{0, 0, width, height});
 }
 
-void SaverSurface::Changed() {
-  if (syncIdle_) return;
-  // Before anything else that is idle, so that a change and its paint come together.
-  syncIdle_ = g_idle_add_full(
-      G_PRIORITY_HIGH_IDLE,
-      [](gpointer self) -> gboolean {
-        auto* saver = static_cast<SaverSurface*>(self);
-        saver->syncIdle_ = 0;
-        saver->Sync();
-        return G_SOURCE_REMOVE;
-      },
-      this, nullptr);
-}
+void SaverSurface::Changed() { sync_.Schedule(); }
 
 void SaverSurface::Sync() {
+  sync_.Cancel();
   painter_.SizeLabels(form_);
   PaintNow(changes_.Damage(form_));
 }
 
 void SaverSurface::Repaint(const forms::TControl& control,
-                           const std::optional<forms::TRect>& pictureArea) {
-  auto* image = dynamic_cast<const forms::TImage*>(&control);
-  if (image && pictureArea) {
-    painter_.PictureChanged(*image, *pictureArea);
-    Timings::Get().PictureStep(control, *pictureArea);
-    PaintNow(FormPainter::ScreenRectOf(*image, *pictureArea));
-    return;
-  }
-  PaintNow(forms::TRect{control.FormLeft(), control.FormTop(), control.Width(), control.Height()});
+                          const std::optional<forms::TRect>& pictureArea) {
+  PaintNow(painter_.RepaintArea(control, pictureArea));
 }
 
 void SaverSurface::PaintNow(const forms::TRect& r) {
@@ -80,14 +58,7 @@ void SaverSurface::PaintNow(const forms::TRect& r) {
   framed_ = true;
   Timings::Get().FramePainted();
   // The fonts, which the first caption needs a tick later, load after the first frame.
-  fontsIdle_ = g_idle_add(
-      [](gpointer self) -> gboolean {
-        auto* saver = static_cast<SaverSurface*>(self);
-        saver->fontsIdle_ = 0;
-        saver->painter_.LoadFonts(saver->form_);
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  fonts_.Schedule();
 }
 
 }  // namespace linuxos

@@ -4,8 +4,6 @@
 // become messages through the window's procedure chain, as on X11, so the program's own rules
 // decide what ends the saver.
 
-#include <glib.h>
-
 #include <memory>
 #include <optional>
 
@@ -13,6 +11,7 @@
 #include "forms/Peer.h"
 #include "platform/linux/FormChanges.h"
 #include "platform/linux/FormPainter.h"
+#include "platform/linux/IdleCall.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/wayland/Connection.h"
 #include "platform/linux/wayland/LayerSurface.h"
@@ -46,8 +45,9 @@ class SaverSurface final : public forms::FormPeer {
   FormPainter painter_{Palette{}};
   FormChanges changes_;
   std::unique_ptr<LayerSurface> surface_;
-  guint syncIdle_ = 0;
-  guint fontsIdle_ = 0;
+  // A change and its paint come together, before anything else that waits for idle.
+  IdleCall sync_{G_PRIORITY_HIGH_IDLE, [this] { Sync(); }};
+  IdleCall fonts_{G_PRIORITY_DEFAULT_IDLE, [this] { painter_.LoadFonts(form_); }};
   bool framed_ = false;
 };
 

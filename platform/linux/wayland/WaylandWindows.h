@@ -13,7 +13,7 @@
 
 namespace linuxos {
 
-class WaylandWindows final : public platform::WindowSystem {
+class WaylandWindows final : public MainLoop {
  public:
   WaylandWindows(Connection& connection, WindowProcs& procs)
       : connection_(connection), procs_(procs) {}
@@ -23,15 +23,6 @@ class WaylandWindows final : public platform::WindowSystem {
   platform::WindowHandle ApplicationWindow() override { return kApplicationWindow; }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
 
-  TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) override {
-    return loop_.StartTimer(intervalMs, std::move(tick));
-  }
-  void StopTimer(TimerId id) override { loop_.StopTimer(id); }
-  void RunLoop(const std::function<bool()>& terminated) override { loop_.RunLoop(terminated); }
-  void ProcessMessages() override { loop_.ProcessMessages(); }
-  void PostTask(std::function<void()> task) override { loop_.PostTask(std::move(task)); }
-  void Sleep(unsigned ms) override { loop_.Sleep(ms); }
-  std::int64_t MonotonicMicroseconds() override { return loop_.MonotonicMicroseconds(); }
   void MessageBox(const std::string& text, const std::string& caption) override;
   // The first output's size: the saver's form covers it.
   int ScreenWidth() override;
@@ -46,7 +37,6 @@ class WaylandWindows final : public platform::WindowSystem {
   Connection& connection_;
   WindowProcs& procs_;
   std::string title_;
-  MainLoop loop_;
   platform::WindowHandle nextHandle_ = kApplicationWindow + 1;
 };
 

@@ -66,8 +66,6 @@ SaverWindow::SaverWindow(Session& session, WindowProcs& procs, forms::TForm& for
 }
 
 SaverWindow::~SaverWindow() {
-  if (syncIdle_) g_source_remove(syncIdle_);
-  if (fontsIdle_) g_source_remove(fontsIdle_);
   if (!handle_) return;
   procs_.RemoveWindow(handle_);
   session_.Unregister(handle_);
@@ -220,23 +218,10 @@ void SaverWindow::SetTaskbarHints(bool tool, bool above) {
   SetTaskbarState(session_.X(), Handle(), tool, above);
 }
 
-void SaverWindow::Changed() {
-  if (syncIdle_) return;
-  // Before anything else that is idle, so that a change and its paint come together.
-  syncIdle_ = g_idle_add_full(
-      G_PRIORITY_HIGH_IDLE,
-      [](gpointer self) -> gboolean {
-        auto* window = static_cast<SaverWindow*>(self);
-        window->syncIdle_ = 0;
-        window->Sync();
-        return G_SOURCE_REMOVE;
-      },
-      this, nullptr);
-}
+void SaverWindow::Changed() { sync_.Schedule(); }
 
 void SaverWindow::Sync() {
-  if (syncIdle_) g_source_remove(syncIdle_);
-  syncIdle_ = 0;
+  sync_.Cancel();
   painter_.SizeLabels(form_);
   ApplyGeometry();
   ApplyDecorations();
@@ -299,26 +284,12 @@ void SaverWindow::AfterFirstFrame() {
   // Neither the cursor (which loads the cursor themes' library) nor the fonts (which the first
   // caption needs, a tick later) stand between the start and the first frame.
   ApplyCursor();
-  fontsIdle_ = g_idle_add(
-      [](gpointer self) -> gboolean {
-        auto* window = static_cast<SaverWindow*>(self);
-        window->fontsIdle_ = 0;
-        window->painter_.LoadFonts(window->form_);
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  fonts_.Schedule();
 }
 
 void SaverWindow::Repaint(const forms::TControl& control,
-                          const std::optional<forms::TRect>& pictureArea) {
-  auto* image = dynamic_cast<const forms::TImage*>(&control);
-  if (image && pictureArea) {
-    painter_.PictureChanged(*image, *pictureArea);
-    Timings::Get().PictureStep(control, *pictureArea);
-    PaintNow(FormPainter::ScreenRectOf(*image, *pictureArea));
-    return;
-  }
-  PaintNow(forms::TRect{control.FormLeft(), control.FormTop(), control.Width(), control.Height()});
+                         const std::optional<forms::TRect>& pictureArea) {
+  PaintNow(painter_.RepaintArea(control, pictureArea));
 }
 
 void SaverWindow::ApplyCursor() {

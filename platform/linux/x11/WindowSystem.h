@@ -12,7 +12,7 @@
 
 namespace linuxos {
 
-class WindowSystem final : public platform::WindowSystem {
+class WindowSystem final : public MainLoop {
  public:
   WindowSystem(Session& session, WindowProcs& procs);
   ~WindowSystem() override;
@@ -23,15 +23,6 @@ class WindowSystem final : public platform::WindowSystem {
   void SetApplicationTitle(const std::string& title) override;
   const std::string& Title() const { return title_; }
 
-  TimerId StartTimer(unsigned intervalMs, std::function<void()> tick) override {
-    return loop_.StartTimer(intervalMs, std::move(tick));
-  }
-  void StopTimer(TimerId id) override { loop_.StopTimer(id); }
-  void RunLoop(const std::function<bool()>& terminated) override { loop_.RunLoop(terminated); }
-  void ProcessMessages() override { loop_.ProcessMessages(); }
-  void PostTask(std::function<void()> task) override { loop_.PostTask(std::move(task)); }
-  void Sleep(unsigned ms) override { loop_.Sleep(ms); }
-  std::int64_t MonotonicMicroseconds() override { return loop_.MonotonicMicroseconds(); }
   void MessageBox(const std::string& text, const std::string& caption) override;
   int ScreenWidth() override;
   int ScreenHeight() override;
@@ -46,7 +37,6 @@ class WindowSystem final : public platform::WindowSystem {
   WindowProcs& procs_;
   XWindow application_ = 0;
   std::string title_;
-  MainLoop loop_;
 };
 
 }  // namespace linuxos
