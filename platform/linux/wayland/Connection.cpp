@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/linux/Dispatch.h"
 #include "platform/linux/EndWithWindow.h"
 #include "platform/linux/Log.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -25,6 +26,8 @@ namespace {
 
 Connection& Of(void* data) { return *static_cast<Connection*>(data); }
 
+// The listeners below run inside libwayland's C code, which no error may unwind through: where
+// the program's own code runs (input, an output that came or went), it reports its errors.
 const wl_registry_listener kRegistry = {
     [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
       Of(data).OnGlobal(registry, name, interface, version);
@@ -177,7 +180,7 @@ void Connection::OnGlobalRemoved(uint32_t name) {
   else
     wl_output_destroy((*gone)->output);
   outputs_.erase(gone);
-  if (outputsChanged) outputsChanged();
+  if (outputsChanged) ReportingErrors(outputsChanged);
 }
 
 void Connection::OnOutputMode(wl_output* output, uint32_t flags, int width, int height) {
@@ -192,7 +195,7 @@ void Connection::OnOutputDone(wl_output* output) {
     o->ready = true;
     o->left = nextLeft_;
     nextLeft_ += o->width;
-    if (outputsChanged) outputsChanged();
+    if (outputsChanged) ReportingErrors(outputsChanged);
   }
 }
 
@@ -258,7 +261,7 @@ void Connection::OnKey(uint32_t key) {
   // none (a modifier, an arrow) not at all.
   const unsigned character = c == 0 ? 0 : c < 0x80 ? c : '?';
   const SurfaceInput* input = RouteOf(keyFocus_);
-  if (character && input && input->key) input->key(character);
+  if (character && input && input->key) ReportingErrors([&] { input->key(character); });
 }
 
 void Connection::OnPointerEnter(uint32_t serial, wl_surface* surface) {
@@ -269,7 +272,7 @@ void Connection::OnPointerEnter(uint32_t serial, wl_surface* surface) {
 
 void Connection::OnPointerMotion(int x, int y) {
   const SurfaceInput* input = RouteOf(pointerFocus_);
-  if (input && input->motion) input->motion(x, y);
+  if (input && input->motion) ReportingErrors([&] { input->motion(x, y); });
 }
 
 void Connection::SetCursorHidden(bool hidden) {

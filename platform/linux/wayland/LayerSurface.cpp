@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/linux/Dispatch.h"
 #include "platform/linux/Rects.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -16,17 +17,23 @@ namespace {
 // Two buffers: one the compositor shows, one to draw the next change into.
 constexpr std::size_t kBuffers = 2;
 
+// The compositor's events arrive through libwayland's C code, which no error may unwind
+// through: each handler reports its own.
 const zwlr_layer_surface_v1_listener kLayer = {
     [](void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width, uint32_t height) {
-      static_cast<LayerSurface*>(data)->OnConfigure(serial, static_cast<int>(width),
-                                                    static_cast<int>(height));
+      ReportingErrors([&] {
+        static_cast<LayerSurface*>(data)->OnConfigure(serial, static_cast<int>(width),
+                                                      static_cast<int>(height));
+      });
     },
     // The output went away; the monitors' report that follows lets the surface go.
     [](void*, zwlr_layer_surface_v1*) {},
 };
 
 const wl_buffer_listener kBuffer = {
-    [](void* data, wl_buffer* buffer) { static_cast<LayerSurface*>(data)->OnReleased(buffer); },
+    [](void* data, wl_buffer* buffer) {
+      ReportingErrors([&] { static_cast<LayerSurface*>(data)->OnReleased(buffer); });
+    },
 };
 }  // namespace
 
