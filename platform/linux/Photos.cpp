@@ -111,11 +111,12 @@ struct JpegErrors {
   std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
 }
 
-// Most warnings are about data the decoder repairs as it goes, and the photo shows; a file that
-// ends early would show grey where the rest should be.
+// Most warnings are about data the decoder repairs as it goes, and the photo shows; data that
+// ends early, at the end of the file or at a marker, would show grey where the rest should be.
 void JpegWarning(j_common_ptr info, int level) {
   auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF) errors->endedEarly = true;
+  const int code = errors->base.msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) errors->endedEarly = true;
 }
 
 struct JpegRun {
