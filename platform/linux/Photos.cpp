@@ -184,6 +184,8 @@ DecodedPhoto DecodeJpeg(std::FILE* file, const std::string& path, int boxWidth, 
 
 // ---- PNG ----
 
+constexpr int kLastPass = 6;  // of an interlaced PNG's seven, counted from 0
+
 void PngWarning(png_structp, png_const_charp) {}
 
 [[noreturn]] void PngError(png_structp png, png_const_charp why) {
@@ -230,8 +232,11 @@ DecodedPhoto DecodePng(std::FILE* file, const std::string& path, int boxWidth, i
   const png_uint_32 width = png_get_image_width(run.png, run.info);
   const png_uint_32 height = png_get_image_height(run.png, run.info);
   if (TooManyPixels(width, height)) return Refusal(Status::TooLarge, path, "more than 300 megapixels");
-  if (png_get_interlace_type(run.png, run.info) != PNG_INTERLACE_NONE)
-    return Refusal(Status::NotAPicture, path, "interlaced PNG photos are not supported");
+  // Of an interlaced photo only the last of its seven passes is used: every second row, whole,
+  // which is the photo at half its height, and needs no more than a row held.
+  const bool interlaced = png_get_interlace_type(run.png, run.info) != PNG_INTERLACE_NONE;
+  const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(height, kLastPass) : height;
+  if (rows == 0) return Refusal(Status::Damaged, path, "an interlaced PNG one pixel high");
   png_set_expand(run.png);
   png_set_strip_16(run.png);
   png_set_gray_to_rgb(run.png);
@@ -240,13 +245,20 @@ DecodedPhoto DecodePng(std::FILE* file, const std::string& path, int boxWidth, i
   const story::PhotoSize stored{static_cast<int>(width), static_cast<int>(height)};
   run.painter.emplace(boxWidth, boxHeight, fill, stored,
                       PngOrientation(run.png, run.info).value_or(1));
-  run.scaler.emplace(run.painter->Scaler(stored.width, stored.height));
+  run.scaler.emplace(run.painter->Scaler(stored.width, static_cast<int>(rows)));
   run.row.resize(png_get_rowbytes(run.png, run.info));
   run.rgb.resize(3 * static_cast<std::size_t>(width));
-  for (png_uint_32 y = 0; y < height && !run.scaler->Done(); ++y) {
-    png_read_row(run.png, run.row.data(), nullptr);
-    OntoBlack(run.row.data(), run.rgb.data(), width);
-    run.scaler->AddRow(run.rgb.data());
+  // libpng hands out the rows of each pass in turn and skips passes that hold no pixel.
+  for (int pass = interlaced ? 0 : kLastPass; pass <= kLastPass; ++pass) {
+    const bool used = pass == kLastPass;
+    const png_uint_32 passRows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+    if (interlaced && (passRows == 0 || PNG_PASS_COLS(width, pass) == 0)) continue;
+    for (png_uint_32 y = 0; y < passRows && !run.scaler->Done(); ++y) {
+      png_read_row(run.png, run.row.data(), nullptr);
+      if (!used) continue;
+      OntoBlack(run.row.data(), run.rgb.data(), width);
+      run.scaler->AddRow(run.rgb.data());
+    }
   }
   return run.painter->Done(1);
 }

@@ -66,18 +66,20 @@ inline void WriteJpeg(const std::string& path, int width, int height, const Pict
 
 // The eXIf chunk, when given, holds the bare TIFF structure.
 inline void WritePng(const std::string& path, int width, int height, const Picture& picture,
-                     std::vector<std::uint8_t> exif = {}) {
+                     std::vector<std::uint8_t> exif = {}, bool interlaced = false) {
   FileOf out(path);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) throw std::runtime_error("cannot write " + path);
   png_init_io(png, out.file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!exif.empty()) png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, RgbRow(picture, width, y).data());
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < height; ++y) png_write_row(png, RgbRow(picture, width, y).data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
 }

@@ -111,7 +111,9 @@ TEST_F(Photos, TurnsEveryOrientationUpright) {
 // The photo whole, its proportions kept within a pixel, centred on black; the decoder's own
 // reduction is the largest that still leaves a source pixel for each pixel shown.
 TEST_F(Photos, FitsWithoutDistortionOnBlack) {
-  testsupport::WritePng(Path("tall.png"), 300, 900, Quarters(300, 900, kRed, kGreen, kBlue, kWhite));
+  const Picture tall = Quarters(300, 900, kRed, kGreen, kBlue, kWhite);
+  testsupport::WritePng(Path("tall.png"), 300, 900, tall);
+  testsupport::WritePng(Path("interlaced.png"), 300, 900, tall, {}, true);
   struct Case {
     std::string path;
     int boxWidth, boxHeight;
@@ -125,6 +127,7 @@ TEST_F(Photos, FitsWithoutDistortionOnBlack) {
       {Large(), 640, 1000, {0, 260, 640, 480}, 4},
       {Path("tall.png"), 640, 480, {240, 0, 160, 480}, 1},
       {Path("tall.png"), 100, 600, {0, 150, 100, 300}, 1},
+      {Path("interlaced.png"), 640, 480, {240, 0, 160, 480}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " in " + std::to_string(c.boxWidth) + "x" + std::to_string(c.boxHeight));
