@@ -45,9 +45,10 @@ AreaScaler::AreaScaler(int sourceWidth, int sourceHeight, double cropWidth, doub
 
 void AreaScaler::AddRow(const std::uint8_t* rgb) {
   const int y = sourceRow_++;
-  if (Done()) return;
-  for (std::size_t x = 0; x < columns_.size(); ++x) {
-    const Taps& tap = columns_[x];
+  // Rows above the crop are not scaled at all.
+  if (Done() || rows_[static_cast<std::size_t>(next_)].first > y) return;
+  float* across = across_.data();
+  for (const Taps& tap : columns_) {
     const std::uint8_t* pixel = rgb + 3 * static_cast<std::size_t>(tap.first);
     float r = 0, g = 0, b = 0;
     for (float weight : tap.weights) {
@@ -56,9 +57,9 @@ void AreaScaler::AddRow(const std::uint8_t* rgb) {
       b += weight * pixel[2];
       pixel += 3;
     }
-    across_[3 * x] = r;
-    across_[3 * x + 1] = g;
-    across_[3 * x + 2] = b;
+    *across++ = r;
+    *across++ = g;
+    *across++ = b;
   }
   // Add the row to every open target row it lies under, opening them as it reaches them.
   for (std::size_t k = 0; next_ + static_cast<int>(k) < static_cast<int>(rows_.size()); ++k) {
@@ -68,15 +69,17 @@ void AreaScaler::AddRow(const std::uint8_t* rgb) {
     const int at = y - tap.first;
     if (at >= static_cast<int>(tap.weights.size())) continue;
     const float weight = tap.weights[static_cast<std::size_t>(at)];
-    std::vector<float>& sum = open_[k];
-    for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += weight * across_[i];
+    float* sum = open_[k].data();
+    const float* add = across_.data();
+    for (std::size_t i = 0, n = across_.size(); i < n; ++i) sum[i] += weight * add[i];
   }
   while (!Done()) {
     const Taps& tap = rows_[static_cast<std::size_t>(next_)];
     if (tap.first + static_cast<int>(tap.weights.size()) - 1 > y) break;
     const std::vector<float>& sum = open_.front();
+    // The sums are of non-negative samples with weights adding up to one.
     for (std::size_t i = 0; i < sum.size(); ++i)
-      finished_[i] = static_cast<std::uint8_t>(std::clamp(std::lround(sum[i]), 0L, 255L));
+      finished_[i] = static_cast<std::uint8_t>(std::min(sum[i] + 0.5f, 255.0f));
     out_(next_++, finished_.data());
     open_.pop_front();
   }

@@ -84,10 +84,13 @@ class Painter {
 
  private:
   void Put(int y, const std::uint8_t* rgb) {
+    forms::TBitmap& box = photo_.bitmap;
     for (int x = 0; x < target_.width; ++x, rgb += 3) {
       const story::PhotoPixel at = story::ShownPixel(orientation_, target_, x, y);
-      photo_.bitmap.SetPixel(photo_.area.Left + at.x, photo_.area.Top + at.y,
-                             {rgb[0], rgb[1], rgb[2]});
+      std::uint8_t* bgr = box.ScanLine(photo_.area.Top + at.y) + 3 * (photo_.area.Left + at.x);
+      bgr[0] = rgb[2];
+      bgr[1] = rgb[1];
+      bgr[2] = rgb[0];
     }
   }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "PhotoFiles.h"
 #include "posix/FileTestSupport.h"
 #include "support/ExifBytes.h"
+#include "support/PhotoFiles.h"
 
 namespace {
 using platform::DecodedPhoto;
