@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/Controls.h"
+
 namespace forms {
 class TForm;
 class FormPeer;
@@ -276,6 +278,38 @@ class MonitorService {
   virtual void WatchDisplayChanges(std::function<void()> changed) = 0;
 };
 
+// Photos decoded by the platform's own libraries, straight to the size they are shown at.
+enum class PhotoFit {
+  Fit,   // the whole photo, centred, black bars beside or above and below it
+  Fill,  // the box covered, the overflow cut evenly from both sides
+};
+struct DecodedPhoto {
+  enum class Status {
+    Ok,
+    Unreadable,   // the file cannot be opened or read
+    NotAPicture,  // not in a format the platform decodes
+    TooLarge,     // more pixels than kMaxPhotoPixels, refused from the header alone
+    Damaged,      // the picture's data is broken or ends early
+  };
+  Status status = Status::Unreadable;
+  std::string message;  // what went wrong, for the log; empty when Ok
+  // The box: the photo upright (its EXIF orientation applied) in `area`, black elsewhere.
+  forms::TBitmap bitmap;
+  forms::TRect area;
+  // How much the decoder itself reduced the photo before the final scaling (1, 2, 4 or 8).
+  int reduction = 1;
+};
+// A photo this large would take gigabytes to decode: no camera makes one.
+inline constexpr std::uint64_t kMaxPhotoPixels = 300'000'000;
+class PhotoService {
+ public:
+  virtual ~PhotoService() = default;
+  // The photo in the file at `path` (UTF-8), as a `boxWidth` x `boxHeight` 24-bit bitmap. Never
+  // throws for a bad file: the status says what was wrong.
+  virtual DecodedPhoto DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
+                                   PhotoFit fit) = 0;
+};
+
 class Platform {
  public:
   Platform();
@@ -296,6 +330,8 @@ class Platform {
   // A platform that knows a single screen keeps this one: one monitor, the whole screen, which
   // the full-screen form covers by itself, so it makes no cover windows.
   virtual MonitorService& Monitors();
+  // A platform without a photo decoder keeps this one, which refuses every photo as unreadable.
+  virtual PhotoService& Photos();
   // The application's default error report.
   virtual void ShowException(const std::string& message) = 0;
   // Where the platform records a failure for whoever later looks for why something did not
@@ -304,6 +340,7 @@ class Platform {
 
  private:
   std::unique_ptr<MonitorService> wholeScreen_;
+  std::unique_ptr<PhotoService> noPhotos_;
 };
 
 // Defined by the one platform library linked into the executable.

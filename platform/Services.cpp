@@ -19,6 +19,15 @@ class WholeScreen final : public MonitorService {
  private:
   WindowSystem& windows_;
 };
+
+class NoPhotos final : public PhotoService {
+ public:
+  DecodedPhoto DecodePhoto(const std::string& path, int, int, PhotoFit) override {
+    DecodedPhoto photo;
+    photo.message = path + ": this system has no photo decoder";
+    return photo;
+  }
+};
 }  // namespace
 
 Platform::Platform() = default;
@@ -27,6 +36,11 @@ Platform::~Platform() = default;
 MonitorService& Platform::Monitors() {
   if (!wholeScreen_) wholeScreen_ = std::make_unique<WholeScreen>(Windows());
   return *wholeScreen_;
+}
+
+PhotoService& Platform::Photos() {
+  if (!noPhotos_) noPhotos_ = std::make_unique<NoPhotos>();
+  return *noPhotos_;
 }
 
 Platform& Services() {

@@ -50,7 +50,8 @@ class HeadlessPlatform final : public platform::Platform,
                                public platform::ShellService,
                                public platform::PasswordService,
                                public platform::ClockService,
-                               public platform::MonitorService {
+                               public platform::MonitorService,
+                               public platform::PhotoService {
  public:
   explicit HeadlessPlatform(std::vector<std::string> arguments = {});
   ~HeadlessPlatform() override;
@@ -61,6 +62,9 @@ class HeadlessPlatform final : public platform::Platform,
   int formFontTextHeight = 13;
   // The frame each border style gives a window; none unless a test sets one.
   std::map<forms::TFormBorderStyle, platform::FrameSize> frames;
+  // The photos on the virtual disk, each a plain colour, which fills the box it is decoded to; a
+  // path not listed cannot be read.
+  std::map<std::string, forms::TRgb> photos;
   // The monitors; none listed means one, the screen.
   std::vector<platform::Monitor> monitors;
   // Replaces the monitors and reports the change, as the system does when a monitor comes or goes.
@@ -151,6 +155,7 @@ class HeadlessPlatform final : public platform::Platform,
   platform::PasswordService& Passwords() override { return *this; }
   platform::ClockService& Clock() override { return *this; }
   platform::MonitorService& Monitors() override { return *this; }
+  platform::PhotoService& Photos() override { return *this; }
   void ShowException(const std::string& message) override;
 
   // Guard
@@ -238,6 +243,9 @@ class HeadlessPlatform final : public platform::Platform,
   std::unique_ptr<platform::CoverWindow> CreateCover(const platform::Monitor& area,
                                                      platform::CoverInput input) override;
   void WatchDisplayChanges(std::function<void()> changed) override;
+  // Photos
+  platform::DecodedPhoto DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
+                                     platform::PhotoFit fit) override;
 
   // Used by the form peers.
   platform::WindowHandle NewFormWindow(forms::TForm& form);

@@ -11,6 +11,7 @@
 #include "platform/linux/Clock.h"
 #include "platform/linux/Driver.h"
 #include "platform/linux/Files.h"
+#include "platform/linux/Photos.h"
 #include "platform/linux/Profiles.h"
 #include "platform/linux/Registry.h"
 #include "platform/linux/Security.h"
@@ -41,6 +42,7 @@ class LinuxPlatform final : public platform::Platform {
   platform::PasswordService& Passwords() override { return driver_->Passwords(); }
   platform::ClockService& Clock() override { return clock_; }
   platform::MonitorService& Monitors() override { return driver_->Monitors(); }
+  platform::PhotoService& Photos() override { return photos_; }
   // One line on standard error.
   void ShowException(const std::string& message) override;
 
@@ -64,6 +66,7 @@ class LinuxPlatform final : public platform::Platform {
   linuxos::Files files_;
   linuxos::Security security_;
   linuxos::Shell shell_;
+  linuxos::Photos photos_;
   linuxos::Clock clock_;
 };
 
