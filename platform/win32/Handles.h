@@ -70,6 +70,13 @@ struct MemoryDcTraits {
   static void Release(HDC dc) { ::DeleteDC(dc); }
 };
 
+// A COM interface pointer: released, not closed.
+template <class I>
+struct ComTraits {
+  static I* None() { return nullptr; }
+  static void Release(I* p) { p->Release(); }
+};
+
 using UniqueHandle = Unique<HANDLE, KernelHandleTraits>;
 using UniqueFind = Unique<HANDLE, FindHandleTraits>;
 using UniqueKey = Unique<HKEY, KeyTraits>;
@@ -80,6 +87,8 @@ using UniqueBrush = Unique<HBRUSH, GdiObjectTraits<HBRUSH>>;
 using UniqueBitmap = Unique<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using UniquePen = Unique<HPEN, GdiObjectTraits<HPEN>>;
 using UniqueMemoryDc = Unique<HDC, MemoryDcTraits>;
+template <class I>
+using UniqueCom = Unique<I*, ComTraits<I>>;
 
 // A window's device context for the length of a scope (GetDC / ReleaseDC).
 class WindowDc {

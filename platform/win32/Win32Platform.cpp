@@ -5,6 +5,7 @@
 
 #include "forms/ParamStr.h"
 #include "platform/win32/Monitors.h"
+#include "platform/win32/Photos.h"
 #include "platform/win32/SystemServices.h"
 #include "platform/win32/WindowProcs.h"
 #include "platform/win32/WindowSystem.h"
@@ -32,6 +33,7 @@ class Win32Platform final : public platform::Platform {
   platform::PasswordService& Passwords() override { return passwords_; }
   platform::ClockService& Clock() override { return clock_; }
   platform::MonitorService& Monitors() override { return monitors_; }
+  platform::PhotoService& Photos() override { return photos_; }
 
   void ShowException(const std::string& message) override {
     ::MessageBoxA(nullptr, message.c_str(), windows_.Title().c_str(),
@@ -64,6 +66,7 @@ class Win32Platform final : public platform::Platform {
   win32::Passwords passwords_;
   win32::Clock clock_;
   win32::Monitors monitors_;
+  win32::Photos photos_;
 };
 }  // namespace
 

@@ -9,8 +9,16 @@
 //   win-probe isadmin            whether the user is an administrator, by the shell's own test
 //   win-probe monitors           the monitors, as "monitor=left top width height" lines
 //   win-probe windows <class>    the top-level windows of a class, one "window ..." line each
+//   win-probe photo <file> <width> <height> fit|fill <out.ppm>
+//                                decodes a photo (its path in any language) through the screen
+//                                saver's own photo service into a box of that size: the status,
+//                                the photo's area in the box and the decoder's reduction, and the
+//                                box as a binary PPM picture
 //
 // Output is one "name=value" item a line, lines ending in "\n" alone.
+
+// The platform interface goes before <windows.h>, whose macros would rename its members.
+#include "platform/win32/Photos.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -19,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -184,6 +193,49 @@ int WindowsOfClass(const char* cls) {
   return 0;
 }
 
+// The arguments as the system holds them, in UTF-8: main's are in the ANSI code page, which
+// cannot name every file.
+std::vector<std::string> Utf8Arguments() {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+    text.resize(text.size() - 1);
+    arguments.push_back(text);
+  }
+  LocalFree(wide);
+  return arguments;
+}
+
+int Photo() {
+  const std::vector<std::string> args = Utf8Arguments();
+  const platform::PhotoFit fit = args[5] == "fill" ? platform::PhotoFit::Fill : platform::PhotoFit::Fit;
+  win32::Photos photos;
+  const platform::DecodedPhoto photo =
+      photos.DecodePhoto(args[2], std::atoi(args[3].c_str()), std::atoi(args[4].c_str()), fit);
+  static const char* const kStatuses[] = {"ok", "unreadable", "not-a-picture", "too-large",
+                                          "damaged"};
+  std::printf("status=%s\n", kStatuses[static_cast<int>(photo.status)]);
+  std::printf("message=%s\n", photo.message.c_str());
+  if (photo.status != platform::DecodedPhoto::Status::Ok) return 0;
+  std::printf("area=%d %d %d %d\n", photo.area.Left, photo.area.Top, photo.area.Width,
+              photo.area.Height);
+  std::printf("reduction=%d\n", photo.reduction);
+  const forms::TBitmap& bitmap = photo.bitmap;
+  std::ofstream out(args[6], std::ios::binary);
+  out << "P6\n" << bitmap.Width() << ' ' << bitmap.Height() << "\n255\n";
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const forms::TRgb c = bitmap.Pixel(x, y);
+      const char rgb[3] = {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+      out.write(rgb, 3);
+    }
+  return out ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,12 +249,14 @@ int main(int argc, char** argv) {
   if (command == "monitors" && argc == 2)
     return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
   if (command == "windows" && argc == 3) return WindowsOfClass(argv[2]);
+  if (command == "photo" && argc == 7) return Photo();
   if (command == "isadmin" && argc == 2) {
     std::printf("isadmin=%d\n", IsUserAnAdmin() ? 1 : 0);
     return 0;
   }
   std::fprintf(stderr,
                "usage: win-probe profile | version <file> | window <caption> | "
-               "send <caption> <message> <wparam> | isadmin | monitors | windows <class>\n");
+               "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
+               "photo <file> <width> <height> fit|fill <out.ppm>\n");
   return 2;
 }

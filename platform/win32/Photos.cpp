@@ -1,0 +1,337 @@
+#include "platform/win32/Photos.h"
+
+#include "platform/win32/Win32Api.h"
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32/Handles.h"
+#include "story/AreaScaler.h"
+#include "story/Exif.h"
+#include "story/PhotoLayout.h"
+
+namespace win32 {
+namespace {
+
+using platform::DecodedPhoto;
+using Status = DecodedPhoto::Status;
+using Bytes = std::span<const std::uint8_t>;
+
+// Enough of the file's start for its signature, a PNG's header and the EXIF block, which a
+// camera writes right after the JPEG's first marker (an APP1 segment holds at most 64 KiB).
+constexpr DWORD kHeadBytes = 128 * 1024;
+
+DecodedPhoto Refusal(Status status, const std::string& path, const std::string& why) {
+  DecodedPhoto photo;
+  photo.status = status;
+  photo.message = path + ": " + why;
+  return photo;
+}
+
+bool TooManyPixels(std::uint64_t width, std::uint64_t height) {
+  return width * height > platform::kMaxPhotoPixels;
+}
+
+std::wstring Wide(const std::string& utf8) {
+  const int size = static_cast<int>(utf8.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string SystemMessage(DWORD code) {
+  char* text = nullptr;
+  const DWORD length = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message(text ? text : "", length);
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    message.pop_back();
+  if (message.empty()) {
+    char number[32];
+    std::snprintf(number, sizeof number, "error 0x%08lX", static_cast<unsigned long>(code));
+    message = number;
+  }
+  return message;
+}
+
+// The first bytes of the file, or the system's reason why it cannot be read.
+struct Head {
+  std::vector<std::uint8_t> bytes;
+  std::optional<DWORD> error;
+};
+
+Head ReadHead(const std::wstring& path) {
+  Head head;
+  const HANDLE opened = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    head.error = ::GetLastError();
+    return head;
+  }
+  const UniqueHandle file(opened);
+  head.bytes.resize(kHeadBytes);
+  DWORD got = 0;
+  if (!::ReadFile(file.Get(), head.bytes.data(), kHeadBytes, &got, nullptr)) head.error = ::GetLastError();
+  head.bytes.resize(got);
+  return head;
+}
+
+std::uint32_t BigEndian(Bytes bytes, std::size_t at, std::size_t size) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) value = value << 8 | bytes[at + i];
+  return value;
+}
+
+bool StartsWith(Bytes bytes, std::string_view text, std::size_t at = 0) {
+  return bytes.size() >= at + text.size() &&
+         std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
+
+constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
+
+bool IsJpeg(Bytes head) { return StartsWith(head, "\xFF\xD8\xFF"); }
+bool IsPng(Bytes head) { return StartsWith(head, kPngSignature); }
+bool IsTiff(Bytes head) { return StartsWith(head, {"II*\0", 4}) || StartsWith(head, {"MM\0*", 4}); }
+
+// Windows answers the metadata query "/app1/ifd/{ushort=274}" for a JPEG's orientation, but
+// Wine 8 finds no such property in any JPEG, so the tag is read from the file's own bytes: one
+// path for both, and for a PNG's eXIf chunk, which the query does not reach.
+std::optional<int> JpegOrientation(Bytes head) {
+  std::size_t at = 2;
+  while (at + 4 <= head.size() && head[at] == 0xFF) {
+    const std::uint8_t marker = head[at + 1];
+    if (marker == 0xFF) {  // fill byte before a marker
+      ++at;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) break;  // the picture's data starts: no EXIF after it
+    const std::size_t length = BigEndian(head, at + 2, 2);
+    if (length < 2 || at + 2 + length > head.size()) break;
+    if (marker == 0xE1)
+      if (auto orientation = story::App1Orientation(head.subspan(at + 4, length - 2)))
+        return orientation;
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> PngOrientation(Bytes head) {
+  std::size_t at = kPngSignature.size();
+  while (at + 12 <= head.size()) {
+    const std::size_t length = BigEndian(head, at, 4);
+    if (StartsWith(head, "IDAT", at + 4) || length > head.size() - at - 12) break;
+    if (StartsWith(head, "eXIf", at + 4)) return story::TiffOrientation(head.subspan(at + 8, length));
+    at += 12 + length;
+  }
+  return std::nullopt;
+}
+
+// A TIFF's orientation is in its first directory, which most writers put near the start; one
+// that lies past the bytes read counts as upright.
+int Orientation(Bytes head) {
+  std::optional<int> orientation;
+  if (IsJpeg(head)) orientation = JpegOrientation(head);
+  else if (IsPng(head)) orientation = PngOrientation(head);
+  else if (IsTiff(head)) orientation = story::TiffOrientation(head);
+  return orientation.value_or(1);
+}
+
+// Formats that Windows decodes only once the user has installed an extension from the store. The
+// imaging component answers "no decoder" for them, which says nothing a user can act on.
+struct MissingCodec {
+  const char* format;
+  const char* install;
+};
+
+std::optional<MissingCodec> CodecFormat(Bytes head) {
+  if (StartsWith(head, "RIFF") && StartsWith(head, "WEBP", 8))
+    return MissingCodec{"WebP", "the WebP image extension"};
+  if (!StartsWith(head, "ftyp", 4)) return std::nullopt;
+  for (std::string_view brand : {"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm", "hevs"})
+    if (StartsWith(head, brand, 8)) return MissingCodec{"HEIC", "the HEIF and HEVC extensions"};
+  for (std::string_view brand : {"mif1", "msf1"})
+    if (StartsWith(head, brand, 8)) return MissingCodec{"HEIF", "the HEIF and HEVC extensions"};
+  for (std::string_view brand : {"avif", "avis"})
+    if (StartsWith(head, brand, 8)) return MissingCodec{"AVIF", "the AV1 video extension"};
+  return std::nullopt;
+}
+
+DecodedPhoto NoDecoder(const std::string& path, Bytes head) {
+  if (const auto codec = CodecFormat(head))
+    return Refusal(Status::NotAPicture, path,
+                   std::string("this photo is ") + codec->format + ", and Windows has no " +
+                       codec->format + " decoder installed: install " + codec->install +
+                       ", or save it as JPEG");
+  return Refusal(Status::NotAPicture, path,
+                 "not a picture Windows can decode (JPEG, PNG, GIF, TIFF or BMP)");
+}
+
+std::string DecoderError(HRESULT result) {
+  char text[64];
+  std::snprintf(text, sizeof text, "the photo's data is damaged (error 0x%08lX)",
+                static_cast<unsigned long>(result));
+  return text;
+}
+
+// The photo's rows, in the order the file stores them, scaled to its place in the box and turned
+// upright there as they come.
+class Painter {
+ public:
+  Painter(int boxWidth, int boxHeight, bool fill, story::PhotoSize stored, int orientation)
+      : orientation_(orientation), stored_(stored) {
+    photo_.bitmap = forms::TBitmap(boxWidth, boxHeight);
+    const story::PhotoPlacement place = story::PlacePhoto(
+        story::ShownSize(stored, orientation), {boxWidth, boxHeight}, fill);
+    photo_.area = place.area;
+    const bool turned = story::SwapsSides(orientation);
+    target_ = turned ? story::PhotoSize{place.area.Height, place.area.Width}
+                     : story::PhotoSize{place.area.Width, place.area.Height};
+    cropWidth_ = turned ? place.cropHeight : place.cropWidth;
+    cropHeight_ = turned ? place.cropWidth : place.cropHeight;
+  }
+
+  // The largest power-of-two reduction that still leaves at least one source pixel for each
+  // pixel shown, so the averaging that follows has full detail to work from.
+  int Reduction() const {
+    for (int reduction : {8, 4, 2})
+      if (cropWidth_ / reduction >= target_.width && cropHeight_ / reduction >= target_.height)
+        return reduction;
+    return 1;
+  }
+
+  story::AreaScaler Scaler(int width, int height) {
+    const double across = static_cast<double>(width) / stored_.width;
+    const double down = static_cast<double>(height) / stored_.height;
+    return story::AreaScaler(width, height, cropWidth_ * across, cropHeight_ * down,
+                             target_.width, target_.height,
+                             [this](int y, const std::uint8_t* rgb) { Put(y, rgb); });
+  }
+
+  DecodedPhoto Done(int reduction) {
+    photo_.status = Status::Ok;
+    photo_.reduction = reduction;
+    return std::move(photo_);
+  }
+
+ private:
+  void Put(int y, const std::uint8_t* rgb) {
+    for (int x = 0; x < target_.width; ++x, rgb += 3) {
+      const story::PhotoPixel at = story::ShownPixel(orientation_, target_, x, y);
+      photo_.bitmap.SetPixel(photo_.area.Left + at.x, photo_.area.Top + at.y,
+                             {rgb[0], rgb[1], rgb[2]});
+    }
+  }
+
+  int orientation_;
+  story::PhotoSize stored_, target_;
+  double cropWidth_ = 0, cropHeight_ = 0;
+  DecodedPhoto photo_;
+};
+
+// COM for this call on whatever thread decodes: a thread already in an apartment keeps it.
+class ComForThisCall {
+ public:
+  ComForThisCall() : result_(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  ~ComForThisCall() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+  ComForThisCall(const ComForThisCall&) = delete;
+  ComForThisCall& operator=(const ComForThisCall&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
+DecodedPhoto Decode(const std::string& path, const std::wstring& widePath, Bytes head,
+                    int boxWidth, int boxHeight, bool fill) {
+  UniqueCom<IWICImagingFactory> factory;
+  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out()))))
+    return Refusal(Status::NotAPicture, path, "this system has no imaging component");
+  UniqueCom<IWICBitmapDecoder> decoder;
+  HRESULT result = factory.Get()->CreateDecoderFromFilename(
+      widePath.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder.Out());
+  if (result == WINCODEC_ERR_COMPONENTNOTFOUND) return NoDecoder(path, head);
+  if (FAILED(result)) return Refusal(Status::Damaged, path, DecoderError(result));
+  UniqueCom<IWICBitmapFrameDecode> frame;
+  UINT width = 0, height = 0;
+  if (FAILED(result = decoder.Get()->GetFrame(0, frame.Out())) ||
+      FAILED(result = frame.Get()->GetSize(&width, &height)))
+    return Refusal(Status::Damaged, path, DecoderError(result));
+  if (TooManyPixels(width, height)) return Refusal(Status::TooLarge, path, "more than 300 megapixels");
+  if (width == 0 || height == 0) return Refusal(Status::Damaged, path, "the photo has no pixels");
+
+  const story::PhotoSize stored{static_cast<int>(width), static_cast<int>(height)};
+  Painter painter(boxWidth, boxHeight, fill, stored, Orientation(head));
+  const int reduction = painter.Reduction();
+  // On Windows a scaler over a JPEG frame decodes at the reduced size directly; Wine decodes
+  // the whole frame first and scales it after.
+  IWICBitmapSource* source = frame.Get();
+  UniqueCom<IWICBitmapScaler> reducer;
+  UINT reducedWidth = width, reducedHeight = height;
+  if (reduction > 1) {
+    reducedWidth = (width + reduction - 1) / reduction;
+    reducedHeight = (height + reduction - 1) / reduction;
+    if (FAILED(result = factory.Get()->CreateBitmapScaler(reducer.Out())) ||
+        FAILED(result = reducer.Get()->Initialize(frame.Get(), reducedWidth, reducedHeight,
+                                                  WICBitmapInterpolationModeFant)))
+      return Refusal(Status::Damaged, path, DecoderError(result));
+    source = reducer.Get();
+  }
+  // Premultiplied: a transparent pixel comes out onto black. Every format converts to this one,
+  // where some (palettes, grey) do not convert to three bytes a pixel.
+  UniqueCom<IWICFormatConverter> converter;
+  if (FAILED(result = factory.Get()->CreateFormatConverter(converter.Out())) ||
+      FAILED(result = converter.Get()->Initialize(source, GUID_WICPixelFormat32bppPBGRA,
+                                                  WICBitmapDitherTypeNone, nullptr, 0,
+                                                  WICBitmapPaletteTypeCustom)))
+    return Refusal(Status::Damaged, path, DecoderError(result));
+
+  story::AreaScaler scaler =
+      painter.Scaler(static_cast<int>(reducedWidth), static_cast<int>(reducedHeight));
+  std::vector<std::uint8_t> bgra(4 * static_cast<std::size_t>(reducedWidth));
+  std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(reducedWidth));
+  // Rows below the part shown are never asked for.
+  for (UINT y = 0; y < reducedHeight && !scaler.Done(); ++y) {
+    const WICRect row{0, static_cast<INT>(y), static_cast<INT>(reducedWidth), 1};
+    if (FAILED(result = converter.Get()->CopyPixels(&row, static_cast<UINT>(bgra.size()),
+                                                    static_cast<UINT>(bgra.size()), bgra.data())))
+      return Refusal(Status::Damaged, path, DecoderError(result));
+    for (std::size_t x = 0; x < reducedWidth; ++x) {
+      rgb[3 * x] = bgra[4 * x + 2];
+      rgb[3 * x + 1] = bgra[4 * x + 1];
+      rgb[3 * x + 2] = bgra[4 * x];
+    }
+    scaler.AddRow(rgb.data());
+  }
+  return painter.Done(reduction);
+}
+
+}  // namespace
+
+DecodedPhoto Photos::DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
+                                 platform::PhotoFit fit) {
+  if (boxWidth <= 0 || boxHeight <= 0) return Refusal(Status::Unreadable, path, "no room to show it");
+  const std::wstring widePath = Wide(path);
+  const Head head = ReadHead(widePath);
+  if (head.error) return Refusal(Status::Unreadable, path, SystemMessage(*head.error));
+  // Wine's PNG decoder reads every pixel as it opens the file, so a PNG's size is taken from its
+  // header first; Windows' reads the header alone, and the frame's size is checked below.
+  if (IsPng(head.bytes) && head.bytes.size() >= 24 && StartsWith(head.bytes, "IHDR", 12) &&
+      TooManyPixels(BigEndian(head.bytes, 16, 4), BigEndian(head.bytes, 20, 4)))
+    return Refusal(Status::TooLarge, path, "more than 300 megapixels");
+  const ComForThisCall com;
+  return Decode(path, widePath, head.bytes, boxWidth, boxHeight, fit == platform::PhotoFit::Fill);
+}
+
+}  // namespace win32
