@@ -15,90 +15,21 @@
 #include <jerror.h>
 #include <png.h>
 
-#include "story/AreaScaler.h"
 #include "story/Exif.h"
-#include "story/PhotoLayout.h"
+#include "story/PhotoPainter.h"
 
 namespace linuxos {
 namespace {
 
 using platform::DecodedPhoto;
 using Status = DecodedPhoto::Status;
+using story::TooManyPixels;
+constexpr auto* Refusal = &story::PhotoRefusal;
 
 // A progressive JPEG keeps every coefficient of the photo while it decodes, whatever the
 // reduction: about 3 bytes a pixel. Past this libjpeg fails as on a damaged file; a progressive
 // photo of 150 megapixels still fits.
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
-
-DecodedPhoto Refusal(Status status, const std::string& path, const std::string& why) {
-  DecodedPhoto photo;
-  photo.status = status;
-  photo.message = path + ": " + why;
-  return photo;
-}
-
-bool TooManyPixels(std::uint64_t width, std::uint64_t height) {
-  return width * height > platform::kMaxPhotoPixels;
-}
-
-// The photo's rows, in the order the file stores them, scaled to its place in the box and turned
-// upright there as they come.
-class Painter {
- public:
-  Painter(int boxWidth, int boxHeight, bool fill, story::PhotoSize stored, int orientation)
-      : orientation_(orientation), stored_(stored) {
-    photo_.bitmap = forms::TBitmap(boxWidth, boxHeight);
-    const story::PhotoPlacement place = story::PlacePhoto(
-        story::ShownSize(stored, orientation), {boxWidth, boxHeight}, fill);
-    photo_.area = place.area;
-    const bool turned = story::SwapsSides(orientation);
-    target_ = turned ? story::PhotoSize{place.area.Height, place.area.Width}
-                     : story::PhotoSize{place.area.Width, place.area.Height};
-    cropWidth_ = turned ? place.cropHeight : place.cropWidth;
-    cropHeight_ = turned ? place.cropWidth : place.cropHeight;
-  }
-
-  // The largest of the decoder's reductions that still leaves at least one source pixel for
-  // each pixel shown, so the averaging that follows has full detail to work from.
-  int Reduction() const {
-    for (int reduction : {8, 4, 2})
-      if (cropWidth_ / reduction >= target_.width && cropHeight_ / reduction >= target_.height)
-        return reduction;
-    return 1;
-  }
-
-  // The scaler for a decoded source of `width` x `height` (the stored size, reduced).
-  story::AreaScaler Scaler(int width, int height) {
-    const double across = static_cast<double>(width) / stored_.width;
-    const double down = static_cast<double>(height) / stored_.height;
-    return story::AreaScaler(width, height, cropWidth_ * across, cropHeight_ * down,
-                             target_.width, target_.height,
-                             [this](int y, const std::uint8_t* rgb) { Put(y, rgb); });
-  }
-
-  DecodedPhoto Done(int reduction) {
-    photo_.status = Status::Ok;
-    photo_.reduction = reduction;
-    return std::move(photo_);
-  }
-
- private:
-  void Put(int y, const std::uint8_t* rgb) {
-    forms::TBitmap& box = photo_.bitmap;
-    for (int x = 0; x < target_.width; ++x, rgb += 3) {
-      const story::PhotoPixel at = story::ShownPixel(orientation_, target_, x, y);
-      std::uint8_t* bgr = box.ScanLine(photo_.area.Top + at.y) + 3 * (photo_.area.Left + at.x);
-      bgr[0] = rgb[2];
-      bgr[1] = rgb[1];
-      bgr[2] = rgb[0];
-    }
-  }
-
-  int orientation_;
-  story::PhotoSize stored_, target_;
-  double cropWidth_ = 0, cropHeight_ = 0;
-  DecodedPhoto photo_;
-};
 
 // ---- JPEG ----
 
@@ -125,7 +56,7 @@ void JpegWarning(j_common_ptr info, int level) {
 struct JpegRun {
   jpeg_decompress_struct info;
   JpegErrors errors;
-  std::optional<Painter> painter;
+  std::optional<story::PhotoPainter> painter;
   std::optional<story::AreaScaler> scaler;
   std::vector<JSAMPLE> row;
   int reduction = 1;
@@ -201,7 +132,7 @@ struct PngRun {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::string why;
-  std::optional<Painter> painter;
+  std::optional<story::PhotoPainter> painter;
   std::optional<story::AreaScaler> scaler;
   std::vector<png_byte> row, rgb;
   ~PngRun() { png_destroy_read_struct(&png, &info, nullptr); }
@@ -234,7 +165,8 @@ DecodedPhoto DecodePng(std::FILE* file, const std::string& path, int boxWidth, i
   png_read_info(run.png, run.info);
   const png_uint_32 width = png_get_image_width(run.png, run.info);
   const png_uint_32 height = png_get_image_height(run.png, run.info);
-  if (TooManyPixels(width, height)) return Refusal(Status::TooLarge, path, "more than 300 megapixels");
+  if (TooManyPixels(width, height))
+    return Refusal(Status::TooLarge, path, "more than 300 megapixels");
   // Of an interlaced photo only the last of its seven passes is used: every second row, whole,
   // which is the photo at half its height, and needs no more than a row held.
   const bool interlaced = png_get_interlace_type(run.png, run.info) != PNG_INTERLACE_NONE;
@@ -274,7 +206,8 @@ struct FileCloser {
 
 DecodedPhoto Photos::DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
                                  platform::PhotoFit fit) {
-  if (boxWidth <= 0 || boxHeight <= 0) return Refusal(Status::Unreadable, path, "no room to show it");
+  if (boxWidth <= 0 || boxHeight <= 0)
+    return Refusal(Status::Unreadable, path, "no room to show it");
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return Refusal(Status::Unreadable, path, std::strerror(errno));
   std::array<unsigned char, 8> head{};

@@ -12,31 +12,21 @@
 #include <vector>
 
 #include "platform/win32/Handles.h"
-#include "story/AreaScaler.h"
 #include "story/Exif.h"
-#include "story/PhotoLayout.h"
+#include "story/PhotoPainter.h"
 
 namespace win32 {
 namespace {
 
 using platform::DecodedPhoto;
 using Status = DecodedPhoto::Status;
+using story::TooManyPixels;
+constexpr auto* Refusal = &story::PhotoRefusal;
 using Bytes = std::span<const std::uint8_t>;
 
 // Enough of the file's start for its signature, a PNG's header and the EXIF block, which a
 // camera writes right after the JPEG's first marker (an APP1 segment holds at most 64 KiB).
 constexpr DWORD kHeadBytes = 128 * 1024;
-
-DecodedPhoto Refusal(Status status, const std::string& path, const std::string& why) {
-  DecodedPhoto photo;
-  photo.status = status;
-  photo.message = path + ": " + why;
-  return photo;
-}
-
-bool TooManyPixels(std::uint64_t width, std::uint64_t height) {
-  return width * height > platform::kMaxPhotoPixels;
-}
 
 std::wstring Wide(const std::string& utf8) {
   const int size = static_cast<int>(utf8.size());
@@ -53,7 +43,8 @@ std::string SystemMessage(DWORD code) {
       nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string message(text ? text : "", length);
   ::LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
     message.pop_back();
   if (message.empty()) {
     char number[32];
@@ -80,7 +71,8 @@ Head ReadHead(const std::wstring& path) {
   const UniqueHandle file(opened);
   head.bytes.resize(kHeadBytes);
   DWORD got = 0;
-  if (!::ReadFile(file.Get(), head.bytes.data(), kHeadBytes, &got, nullptr)) head.error = ::GetLastError();
+  if (!::ReadFile(file.Get(), head.bytes.data(), kHeadBytes, &got, nullptr))
+    head.error = ::GetLastError();
   head.bytes.resize(got);
   return head;
 }
@@ -130,7 +122,8 @@ std::optional<int> PngOrientation(Bytes head) {
   while (at + 12 <= head.size()) {
     const std::size_t length = BigEndian(head, at, 4);
     if (StartsWith(head, "IDAT", at + 4) || length > head.size() - at - 12) break;
-    if (StartsWith(head, "eXIf", at + 4)) return story::TiffOrientation(head.subspan(at + 8, length));
+    if (StartsWith(head, "eXIf", at + 4))
+      return story::TiffOrientation(head.subspan(at + 8, length));
     at += 12 + length;
   }
   return std::nullopt;
@@ -183,61 +176,6 @@ std::string DecoderError(HRESULT result) {
   return text;
 }
 
-// The photo's rows, in the order the file stores them, scaled to its place in the box and turned
-// upright there as they come.
-class Painter {
- public:
-  Painter(int boxWidth, int boxHeight, bool fill, story::PhotoSize stored, int orientation)
-      : orientation_(orientation), stored_(stored) {
-    photo_.bitmap = forms::TBitmap(boxWidth, boxHeight);
-    const story::PhotoPlacement place = story::PlacePhoto(
-        story::ShownSize(stored, orientation), {boxWidth, boxHeight}, fill);
-    photo_.area = place.area;
-    const bool turned = story::SwapsSides(orientation);
-    target_ = turned ? story::PhotoSize{place.area.Height, place.area.Width}
-                     : story::PhotoSize{place.area.Width, place.area.Height};
-    cropWidth_ = turned ? place.cropHeight : place.cropWidth;
-    cropHeight_ = turned ? place.cropWidth : place.cropHeight;
-  }
-
-  // The largest power-of-two reduction that still leaves at least one source pixel for each
-  // pixel shown, so the averaging that follows has full detail to work from.
-  int Reduction() const {
-    for (int reduction : {8, 4, 2})
-      if (cropWidth_ / reduction >= target_.width && cropHeight_ / reduction >= target_.height)
-        return reduction;
-    return 1;
-  }
-
-  story::AreaScaler Scaler(int width, int height) {
-    const double across = static_cast<double>(width) / stored_.width;
-    const double down = static_cast<double>(height) / stored_.height;
-    return story::AreaScaler(width, height, cropWidth_ * across, cropHeight_ * down,
-                             target_.width, target_.height,
-                             [this](int y, const std::uint8_t* rgb) { Put(y, rgb); });
-  }
-
-  DecodedPhoto Done(int reduction) {
-    photo_.status = Status::Ok;
-    photo_.reduction = reduction;
-    return std::move(photo_);
-  }
-
- private:
-  void Put(int y, const std::uint8_t* rgb) {
-    for (int x = 0; x < target_.width; ++x, rgb += 3) {
-      const story::PhotoPixel at = story::ShownPixel(orientation_, target_, x, y);
-      photo_.bitmap.SetPixel(photo_.area.Left + at.x, photo_.area.Top + at.y,
-                             {rgb[0], rgb[1], rgb[2]});
-    }
-  }
-
-  int orientation_;
-  story::PhotoSize stored_, target_;
-  double cropWidth_ = 0, cropHeight_ = 0;
-  DecodedPhoto photo_;
-};
-
 // COM for this call on whatever thread decodes: a thread already in an apartment keeps it.
 class ComForThisCall {
  public:
@@ -268,11 +206,12 @@ DecodedPhoto Decode(const std::string& path, const std::wstring& widePath, Bytes
   if (FAILED(result = decoder.Get()->GetFrame(0, frame.Out())) ||
       FAILED(result = frame.Get()->GetSize(&width, &height)))
     return Refusal(Status::Damaged, path, DecoderError(result));
-  if (TooManyPixels(width, height)) return Refusal(Status::TooLarge, path, "more than 300 megapixels");
+  if (TooManyPixels(width, height))
+    return Refusal(Status::TooLarge, path, "more than 300 megapixels");
   if (width == 0 || height == 0) return Refusal(Status::Damaged, path, "the photo has no pixels");
 
   const story::PhotoSize stored{static_cast<int>(width), static_cast<int>(height)};
-  Painter painter(boxWidth, boxHeight, fill, stored, Orientation(head));
+  story::PhotoPainter painter(boxWidth, boxHeight, fill, stored, Orientation(head));
   const int reduction = painter.Reduction();
   // On Windows a scaler over a JPEG frame decodes at the reduced size directly; Wine decodes
   // the whole frame first and scales it after.
@@ -321,7 +260,8 @@ DecodedPhoto Decode(const std::string& path, const std::wstring& widePath, Bytes
 
 DecodedPhoto Photos::DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
                                  platform::PhotoFit fit) {
-  if (boxWidth <= 0 || boxHeight <= 0) return Refusal(Status::Unreadable, path, "no room to show it");
+  if (boxWidth <= 0 || boxHeight <= 0)
+    return Refusal(Status::Unreadable, path, "no room to show it");
   const std::wstring widePath = Wide(path);
   const Head head = ReadHead(widePath);
   if (head.error) return Refusal(Status::Unreadable, path, SystemMessage(*head.error));
