@@ -15,9 +15,8 @@ def test_a_display_that_cannot_be_opened_is_named(launch, display, named):
 
 
 NO_DRIVER = {
-    "a Wayland session without X": ({"DISPLAY": "", "WAYLAND_DISPLAY": "wayland-0"},
+    "a Wayland session without X": ({"DISPLAY": "", "XDG_SESSION_TYPE": "wayland"},
                                     "Wayland session without an X server"),
-    "the Wayland driver forced": ({"TOBBLE_DRIVER": "wayland"}, "no Wayland driver"),
     "an unknown driver forced": ({"TOBBLE_DRIVER": "vnc"}, "TOBBLE_DRIVER=vnc: no such driver"),
 }
 
@@ -28,6 +27,19 @@ def test_a_session_that_no_driver_serves_is_named(xserver, launch, case, mode):
     env, reason = case
     watch = MapWatch(xserver)
     saver = launch(mode, env=env)
+    assert saver.wait_exit(timeout=10) == 1
+    assert reason in saver.output()
+    assert watch.mapped() == []
+
+
+# The Wayland driver serves the full-screen saver alone; the dialogs need X11.
+@pytest.mark.parametrize("mode, reason", [
+    ("/s", "cannot connect to the Wayland compositor"),
+    ("/c", "the Wayland driver runs only the full-screen saver"),
+])
+def test_the_wayland_driver_forced_says_what_it_cannot_do(xserver, launch, mode, reason):
+    watch = MapWatch(xserver)
+    saver = launch(mode, env={"TOBBLE_DRIVER": "wayland", "WAYLAND_DISPLAY": "wayland-404"})
     assert saver.wait_exit(timeout=10) == 1
     assert reason in saver.output()
     assert watch.mapped() == []

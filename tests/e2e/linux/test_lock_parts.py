@@ -82,9 +82,11 @@ def test_a_dialog_mode_refuses_another_builds_module_before_showing_anything(xse
     assert "another build" in run.output() and str(module) in run.output()
 
 
+# The X11 driver under a Wayland session: where the session names no compositor to reach, or
+# where the X11 driver is forced although it names one.
 WAYLAND_SESSIONS = {
-    "a Wayland display": {"WAYLAND_DISPLAY": "wayland-0"},
     "a Wayland session type": {"XDG_SESSION_TYPE": "wayland"},
+    "a Wayland display, X11 forced": {"WAYLAND_DISPLAY": "wayland-0", "TOBBLE_DRIVER": "x11"},
 }
 
 
@@ -101,7 +103,7 @@ def test_no_pretend_lock_under_a_wayland_session(xserver, launch, home, pam, ses
 
 def test_without_the_password_the_saver_runs_under_a_wayland_session(xserver, launch, home):
     write_registry(home, registry_text(speed=-1, use_password=0))
-    saver = launch("/s", env=WAYLAND_SESSIONS["a Wayland display"])
+    saver = launch("/s", env=WAYLAND_SESSIONS["a Wayland session type"])
     xserver.wait_for_window(FORM_CAPTION)
     xserver.xdotool("key", "x")
     assert saver.wait_exit(timeout=10) == 0, saver.output()
