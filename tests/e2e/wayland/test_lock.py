@@ -141,6 +141,18 @@ def test_a_wrong_password_keeps_it_locked_and_the_right_one_unlocks(start):
         assert PASSWORD not in text and WRONG not in text
 
 
+def test_an_output_added_while_locked_gets_a_lock_surface(start):
+    host, saver = start()
+    saver.wait_locked()
+    added = host.add_output(640, 480)
+    state = host.wait_for(
+        lambda s: any(o["name"] == added and o["has_lock_surface"] and o["committed"]
+                      for o in s["outputs"]), "a lock surface on the output added")
+    assert state["locked"] and not state["unlocked"]
+    assert host.snapshot(added).colours() == {bytes(3)}
+    assert saver.process.poll() is None
+
+
 def test_killing_the_saver_leaves_the_session_locked(start):
     host, saver = start()
     saver.wait_locked()
