@@ -16,6 +16,10 @@ struct SessionEnvironment {
   const char* display = nullptr;         // DISPLAY
   const char* sessionType = nullptr;     // XDG_SESSION_TYPE
   const char* forced = nullptr;          // TOBBLE_DRIVER: x11 or wayland
+  // WAYLAND_SOCKET: a connection handed over by whoever started us (a locker, for its
+  // background), which libwayland takes before WAYLAND_DISPLAY.
+  const char* waylandSocket = nullptr;
+  const char* currentDesktop = nullptr;  // XDG_CURRENT_DESKTOP: a colon-separated list
 };
 
 // What the run asks of a driver, and what this build offers.
@@ -31,6 +35,9 @@ struct DriverChoice {
   std::optional<Driver> driver;
   // The session is the Wayland compositor's, even when the program reaches it through X11.
   bool waylandSession = false;
+  // The session is GNOME's under Wayland, whose compositor offers other programs neither the
+  // overlay nor the session lock.
+  bool gnomeWayland = false;
   std::string problem;
 };
 
@@ -42,8 +49,9 @@ DriverChoice ChooseDriver(const SessionEnvironment& environment, const DriverNee
 // Why the chosen driver's full-screen saver cannot lock this session, or nothing when it can.
 // Under a Wayland session an X window is only a client of the compositor's X server: the
 // compositor's own windows, other Wayland clients and its shortcuts stay usable, so such a lock
-// would only pretend. The Wayland driver's overlay is no lock either: the compositor drops it
-// if the program dies, and its shortcuts still work over it.
-std::optional<std::string> WhyItCannotLock(const DriverChoice& choice);
+// would only pretend. The Wayland driver locks only through the compositor's session lock
+// (`sessionLockOffered`), which keeps the session locked even if the program dies; its overlay
+// is no lock: the compositor drops it if the program dies, and its shortcuts still work over it.
+std::optional<std::string> WhyItCannotLock(const DriverChoice& choice, bool sessionLockOffered);
 
 }  // namespace linuxos

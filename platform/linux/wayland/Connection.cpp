@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string.h>
 
 #include "platform/linux/Dispatch.h"
 #include "platform/linux/EndWithWindow.h"
 #include "platform/linux/Log.h"
+#include "ext-session-lock-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace linuxos {
@@ -134,6 +136,8 @@ Connection::Connection() : xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
   auto* source = reinterpret_cast<DisplaySource*>(source_);
   source->display = display_;
   source->fd = g_source_add_unix_fd(source_, wl_display_get_fd(display_), G_IO_IN);
+  // The lock's prompt waits for its answer in a loop of its own, inside a key's handler.
+  g_source_set_can_recurse(source_, TRUE);
   g_source_attach(source_, nullptr);
 }
 
@@ -159,6 +163,9 @@ void Connection::OnGlobal(wl_registry* registry, uint32_t name, const char* inte
     shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
   } else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name)) {
     layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 3));
+  } else if (!std::strcmp(interface, ext_session_lock_manager_v1_interface.name)) {
+    lockManager_ = static_cast<ext_session_lock_manager_v1*>(
+        bind(&ext_session_lock_manager_v1_interface, 1));
   } else if (!std::strcmp(interface, wl_seat_interface.name) && !seat_) {
     seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
     wl_seat_add_listener(seat_, &kSeat, this);
@@ -256,7 +263,17 @@ const SurfaceInput* Connection::RouteOf(wl_surface* surface) const {
 void Connection::OnKey(uint32_t key) {
   if (!keys_) return;
   // Evdev numbers keys 8 below xkb.
-  const uint32_t c = xkb_state_key_get_utf32(keys_, key + 8);
+  const xkb_keycode_t code = key + 8;
+  if (catcher_) {
+    char text[8] = {};
+    int bytes = xkb_state_key_get_utf8(keys_, code, text, sizeof text);
+    if (bytes < 0 || bytes >= static_cast<int>(sizeof text)) bytes = 0;  // none, or too long
+    const KeyCatcher catcher = catcher_;
+    ReportingErrors([&] { catcher(xkb_state_key_get_one_sym(keys_, code), text, bytes); });
+    explicit_bzero(text, sizeof text);
+    return;
+  }
+  const uint32_t c = xkb_state_key_get_utf32(keys_, code);
   // As on X11: a character of one byte as it is, any other character as '?', a key that types
   // none (a modifier, an arrow) not at all.
   const unsigned character = c == 0 ? 0 : c < 0x80 ? c : '?';
@@ -271,6 +288,7 @@ void Connection::OnPointerEnter(uint32_t serial, wl_surface* surface) {
 }
 
 void Connection::OnPointerMotion(int x, int y) {
+  if (catcher_) return;
   const SurfaceInput* input = RouteOf(pointerFocus_);
   if (input && input->motion) ReportingErrors([&] { input->motion(x, y); });
 }

@@ -21,6 +21,8 @@ struct wl_surface;
 struct xkb_context;
 struct xkb_state;
 struct zwlr_layer_shell_v1;
+struct ext_session_lock_manager_v1;
+struct ext_session_lock_v1;
 typedef struct _GSource GSource;
 
 namespace linuxos {
@@ -34,6 +36,10 @@ struct Output {
   // so each goes right of every one before it, and keeps its place while it stays.
   int left = 0;
 };
+
+// Where the lock's prompt takes every key while it is open: the key's keysym and the text it
+// types (UTF-8, `bytes` long).
+using KeyCatcher = std::function<void(std::uint32_t keysym, const char* utf8, int bytes)>;
 
 // What a surface of ours does with the input on it: a key's character, the pointer's place in
 // surface pixels.
@@ -55,6 +61,11 @@ class Connection {
   wl_compositor* Compositor() const { return compositor_; }
   wl_shm* Shm() const { return shm_; }
   zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
+  // The session lock's manager, or nullptr when the compositor offers none.
+  ext_session_lock_manager_v1* LockManager() const { return lockManager_; }
+  // The session lock while the program holds one: our surfaces are its lock surfaces then.
+  ext_session_lock_v1* SessionLock() const { return sessionLock_; }
+  void SetSessionLock(ext_session_lock_v1* lock) { sessionLock_ = lock; }
 
   // The outputs ready to cover, the first announced first.
   std::vector<const Output*> Outputs() const;
@@ -64,6 +75,10 @@ class Connection {
   // Input on `surface` goes to `input` until Unroute.
   void Route(wl_surface* surface, const SurfaceInput* input) { routes_[surface] = input; }
   void Unroute(wl_surface* surface) { routes_.erase(surface); }
+  // Every key goes to `catcher`, whatever surface has the keyboard, and the pointer's moves to
+  // none, until StopCatchingKeys.
+  void CatchKeys(KeyCatcher catcher) { catcher_ = std::move(catcher); }
+  void StopCatchingKeys() { catcher_ = nullptr; }
   // No cursor over our surfaces while hidden.
   void SetCursorHidden(bool hidden);
 
@@ -91,6 +106,8 @@ class Connection {
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
+  ext_session_lock_manager_v1* lockManager_ = nullptr;
+  ext_session_lock_v1* sessionLock_ = nullptr;
   wl_seat* seat_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
   wl_pointer* pointer_ = nullptr;
@@ -99,6 +116,7 @@ class Connection {
   xkb_context* xkb_ = nullptr;
   xkb_state* keys_ = nullptr;
   std::map<wl_surface*, const SurfaceInput*> routes_;
+  KeyCatcher catcher_;
   wl_surface* keyFocus_ = nullptr;
   wl_surface* pointerFocus_ = nullptr;
   std::uint32_t pointerSerial_ = 0;

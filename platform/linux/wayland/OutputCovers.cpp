@@ -1,18 +1,18 @@
 #include "platform/linux/wayland/OutputCovers.h"
 
-#include "platform/linux/wayland/LayerSurface.h"
+#include "platform/linux/wayland/OutputSurface.h"
 
 namespace linuxos {
 
 namespace {
-using Surfaces = std::vector<std::shared_ptr<LayerSurface>>;
+using Surfaces = std::vector<std::shared_ptr<OutputSurface>>;
 
 bool Meet(const platform::Monitor& a, const platform::Monitor& b) {
   return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
          b.top < a.top + a.height;
 }
 
-// The layer surfaces over the outputs an area lies on, shared with the other areas on them.
+// The surfaces over the outputs an area lies on, shared with the other areas on them.
 class OutputCover final : public platform::CoverWindow {
  public:
   explicit OutputCover(std::function<void(Surfaces)> part) : part_(std::move(part)) {}
@@ -43,7 +43,7 @@ std::unique_ptr<platform::CoverWindow> OutputCovers::CreateCover(const platform:
   // The first output is the saver form's own.
   for (std::size_t i = 1; i < monitors.size(); ++i) {
     if (!Meet(monitors[i], area)) continue;
-    std::shared_ptr<LayerSurface> surface = surfaces_[outputs[i]->output].lock();
+    std::shared_ptr<OutputSurface> surface = surfaces_[outputs[i]->output].lock();
     if (!surface) {
       // The pointer's place on the output counts from the output's corner on the desktop. The
       // input is the form's, the same for every cover.
@@ -55,7 +55,7 @@ std::unique_ptr<platform::CoverWindow> OutputCovers::CreateCover(const platform:
                             if (input.mouseMove) input.mouseMove(monitor.left + x, monitor.top + y);
                           }};
       // A new picture is black: the configure shows it as it is.
-      surface = std::make_shared<LayerSurface>(connection_, outputs[i]->output, std::move(routed),
+      surface = std::make_shared<OutputSurface>(connection_, outputs[i]->output, std::move(routed),
                                                [](int, int) {});
       surfaces_[outputs[i]->output] = surface;
     }

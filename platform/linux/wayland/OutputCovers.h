@@ -13,7 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/IdleCall.h"
 #include "platform/linux/wayland/Connection.h"
-#include "platform/linux/wayland/LayerSurface.h"
+#include "platform/linux/wayland/OutputSurface.h"
 
 namespace linuxos {
 
@@ -25,7 +25,7 @@ class OutputCovers final : public platform::MonitorService {
   OutputCovers& operator=(const OutputCovers&) = delete;
 
   std::vector<platform::Monitor> EnumMonitors() override;
-  // Covers every output but the saver's own that `area` lies on, whole (a layer surface takes
+  // Covers every output but the saver's own that `area` lies on, whole (an output surface takes
   // a whole output); nullptr when there is none.
   std::unique_ptr<platform::CoverWindow> CreateCover(const platform::Monitor& area,
                                                      platform::CoverInput input) override;
@@ -37,11 +37,11 @@ class OutputCovers final : public platform::MonitorService {
   Connection& connection_;
   // Each output's black surface while a cover holds it: an output met by several bare areas
   // gets one.
-  std::map<wl_output*, std::weak_ptr<LayerSurface>> surfaces_;
+  std::map<wl_output*, std::weak_ptr<OutputSurface>> surfaces_;
   // The surfaces of covers just closed, kept until the loop is idle: when the monitors change,
   // the covers of the areas that changed shape close and new ones open, and an output they
   // share keeps its surface, never bare for a moment.
-  std::vector<std::shared_ptr<LayerSurface>> parting_;
+  std::vector<std::shared_ptr<OutputSurface>> parting_;
   IdleCall release_{G_PRIORITY_DEFAULT_IDLE, [this] { parting_.clear(); }};
 };
 

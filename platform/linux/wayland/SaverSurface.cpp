@@ -7,15 +7,21 @@
 
 namespace linuxos {
 
-SaverSurface::SaverSurface(Connection& connection, WindowProcs& procs, forms::TForm& form,
-                           platform::WindowHandle handle)
-    : connection_(connection), procs_(procs), form_(form), handle_(handle) {
+SaverSurface::SaverSurface(Connection& connection, WindowProcs& procs, SurfacePrompt& prompt,
+                           forms::TForm& form, platform::WindowHandle handle)
+    : connection_(connection), procs_(procs), prompt_(prompt), form_(form), handle_(handle) {
+  prompt_.ShowOn([this] {
+    if (surface_) PaintNow(prompt_.Area(surface_->Width(), surface_->Height()));
+  });
   procs_.AddWindow(handle_, [this](platform::TMessage& m) {
     HandleFormMessage(form_, procs_, handle_, m);
   });
 }
 
-SaverSurface::~SaverSurface() { procs_.RemoveWindow(handle_); }
+SaverSurface::~SaverSurface() {
+  prompt_.ShowOn(nullptr);
+  procs_.RemoveWindow(handle_);
+}
 
 void SaverSurface::Show() {
   if (surface_) return;
@@ -24,7 +30,7 @@ void SaverSurface::Show() {
   SurfaceInput input{
       [this](unsigned character) { procs_.Send(handle_, platform::WM_CHAR, character, 0); },
       [this](int x, int y) { procs_.Send(handle_, platform::WM_MOUSEMOVE, 0, PointParam(x, y)); }};
-  surface_ = std::make_unique<LayerSurface>(connection_, outputs.front()->output, std::move(input),
+  surface_ = std::make_unique<OutputSurface>(connection_, outputs.front()->output, std::move(input),
                                             [this](int w, int h) { OnConfigured(w, h); });
 }
 
@@ -53,7 +59,10 @@ void SaverSurface::Repaint(const forms::TControl& control,
 
 void SaverSurface::PaintNow(const forms::TRect& r) {
   if (!surface_ || !surface_->Configured()) return;  // the configure paints it all
-  surface_->Draw(r, [this](cairo_t* cr) { painter_.Paint(cr, form_); });
+  surface_->Draw(r, [this](cairo_t* cr) {
+    painter_.Paint(cr, form_);
+    prompt_.PaintOver(cr, surface_->Width(), surface_->Height());
+  });
   if (framed_) return;
   framed_ = true;
   Timings::Get().FramePainted();

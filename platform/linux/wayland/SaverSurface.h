@@ -1,6 +1,7 @@
 #pragma once
 // The native side of the saver's borderless form under Wayland: an overlay surface on the first
-// output the compositor announced, painted from the model with cairo. Keys and pointer moves
+// output the compositor announced (the lock's surface there while the session is locked), painted
+// from the model with cairo. Keys and pointer moves
 // become messages through the window's procedure chain, as on X11, so the program's own rules
 // decide what ends the saver.
 
@@ -14,14 +15,16 @@
 #include "platform/linux/IdleCall.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/wayland/Connection.h"
-#include "platform/linux/wayland/LayerSurface.h"
+#include "platform/linux/wayland/OutputSurface.h"
+#include "platform/linux/wayland/SurfacePrompt.h"
 
 namespace linuxos {
 
 class SaverSurface final : public forms::FormPeer {
  public:
-  SaverSurface(Connection& connection, WindowProcs& procs, forms::TForm& form,
-               platform::WindowHandle handle);
+  // The lock's prompt, when it shows, is painted over the form.
+  SaverSurface(Connection& connection, WindowProcs& procs, SurfacePrompt& prompt,
+               forms::TForm& form, platform::WindowHandle handle);
   ~SaverSurface() override;
 
   platform::WindowHandle Handle() override { return handle_; }
@@ -40,11 +43,12 @@ class SaverSurface final : public forms::FormPeer {
 
   Connection& connection_;
   WindowProcs& procs_;
+  SurfacePrompt& prompt_;
   forms::TForm& form_;
   platform::WindowHandle handle_;
   FormPainter painter_{Palette{}};
   FormChanges changes_;
-  std::unique_ptr<LayerSurface> surface_;
+  std::unique_ptr<OutputSurface> surface_;
   // A change and its paint come together, before anything else that waits for idle.
   IdleCall sync_{G_PRIORITY_HIGH_IDLE, [this] { Sync(); }};
   IdleCall fonts_{G_PRIORITY_DEFAULT_IDLE, [this] { painter_.LoadFonts(form_); }};

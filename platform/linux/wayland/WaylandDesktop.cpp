@@ -1,9 +1,9 @@
 #include "platform/linux/wayland/WaylandDesktop.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/linux/Log.h"
+#include "platform/linux/Unlock.h"
 #include "settings/PasswordSetting.h"
 
 namespace linuxos {
@@ -15,13 +15,40 @@ bool WaylandPasswords::PasswordRequired() {
 void WaylandPasswords::LockStarting() {
   latch_.Start(settings::ReadPasswordSetting(registry_));
   if (!latch_.Current()) return;
-  LogError(WhyItCannotLock(choice_).value_or("the screen cannot be locked"));
-  std::exit(EXIT_FAILURE);
+  if (const auto why = WhyItCannotLock(choice_, lock_.Offered())) RefuseToLock(*why);
+  pam_ = std::make_unique<PamLock>();
+  std::string reason;
+  if (!pam_->Start(reason)) RefuseToLock("the screen cannot be locked: " + reason);
+  prompt_.Prepare(UnlockQuestion());
+  lock_.Take();
 }
 
 std::optional<bool> WaylandPasswords::VerifyPassword(platform::WindowHandle) {
-  LogError("the password was switched on while the screen saver ran; it cannot be asked here");
-  return std::nullopt;
+  // The saver started without the password, as an overlay: there is no lock to keep, and no
+  // prompt could make one now.
+  if (!pam_) {
+    LogError("the password was switched on while the screen saver ran; it cannot be asked here");
+    return std::nullopt;
+  }
+  // Until the compositor has locked the session there is nothing to unlock; and a move of the
+  // pointer while the prompt waits asks for no second one.
+  if (!lock_.Held() || asking_) return false;
+  asking_ = true;
+  struct Asking {
+    bool& asking;
+    ~Asking() { asking = false; }
+  } asking{asking_};
+  switch (Unlock(*pam_, prompt_)) {
+    case UnlockOutcome::Unlocked:
+      lock_.Release();
+      return true;
+    case UnlockOutcome::Refused:
+      prompt_.Refused();
+      return false;
+    case UnlockOutcome::GaveUp:
+      break;
+  }
+  return false;
 }
 
 bool WaylandPasswords::ChangePassword(platform::WindowHandle) {

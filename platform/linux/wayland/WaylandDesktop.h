@@ -1,36 +1,48 @@
 #pragma once
 // The shared desktop state under Wayland, where a client sees no other client's windows, and
-// the password, which the overlay cannot hold: with it on, the saver refuses to start.
+// the password: with it on, the saver locks the session through the compositor, or refuses to
+// start where the compositor offers no session lock.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/PasswordLatch.h"
 #include "platform/Platform.h"
 #include "platform/linux/Driver.h"
+#include "platform/linux/Pam.h"
 #include "platform/linux/Registry.h"
 #include "platform/linux/wayland/Connection.h"
+#include "platform/linux/wayland/SessionLock.h"
+#include "platform/linux/wayland/SurfacePrompt.h"
 
 namespace linuxos {
 
 class WaylandPasswords final : public platform::PasswordService {
  public:
-  WaylandPasswords(Registry& registry, const DriverChoice& choice)
-      : registry_(registry), choice_(choice) {}
+  WaylandPasswords(Registry& registry, const DriverChoice& choice, SessionLock& lock,
+                   SurfacePrompt& prompt)
+      : registry_(registry), choice_(choice), lock_(lock), prompt_(prompt) {}
   bool PasswordRequired() override;
-  // A password switched on while the saver runs finds no prompt to ask it: nothing verifies it.
+  // Never nullopt while the session is locked: a lock whose check cannot run stays locked. On
+  // the right password the session is unlocked here.
   std::optional<bool> VerifyPassword(platform::WindowHandle) override;
   // A dialog: X11's.
   bool ChangePassword(platform::WindowHandle) override;
-  // The saver is about to cover the screen: with the password on it ends here, before anything
-  // shows, saying that it cannot lock.
+  // The saver is about to cover the screen. With the password on, PAM and the prompt are made
+  // ready and the session lock is taken now; where that cannot be, the program says why and
+  // ends before anything shows.
   void LockStarting();
 
  private:
   Registry& registry_;
   const DriverChoice& choice_;
+  SessionLock& lock_;
+  SurfacePrompt& prompt_;
   platform::PasswordLatch latch_;
+  std::unique_ptr<PamLock> pam_;
+  bool asking_ = false;
 };
 
 class WaylandDesktop final : public platform::DesktopService {

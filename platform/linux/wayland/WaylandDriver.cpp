@@ -21,9 +21,11 @@ bool Served(const DriverStart& start) {
 
 WaylandDriver::WaylandDriver(const DriverStart& start)
     : served_(Served(start)),
-      windows_(connection_, procs_),
+      lock_(connection_),
+      prompt_(connection_),
+      windows_(connection_, procs_, prompt_),
       covers_(connection_),
-      passwords_(start.registry, start.choice),
+      passwords_(start.registry, start.choice, lock_, prompt_),
       desktop_(connection_, passwords_) {}
 
 std::string WaylandDriver::DisplayName() {

@@ -1,11 +1,14 @@
 #pragma once
 // The Wayland driver: our own connection to the compositor and the services built on it. It
-// runs the full-screen saver only (see ChooseDriver); it does not lock.
+// runs the full-screen saver only (see ChooseDriver), and locks through the compositor's session
+// lock.
 
 #include "platform/linux/WindowDriver.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/wayland/Connection.h"
 #include "platform/linux/wayland/OutputCovers.h"
+#include "platform/linux/wayland/SessionLock.h"
+#include "platform/linux/wayland/SurfacePrompt.h"
 #include "platform/linux/wayland/WaylandDesktop.h"
 #include "platform/linux/wayland/WaylandWindows.h"
 
@@ -29,6 +32,8 @@ class WaylandDriver final : public WindowDriver {
   bool served_;
   Connection connection_;
   linuxos::WindowProcs procs_;
+  SessionLock lock_;
+  SurfacePrompt prompt_;
   WaylandWindows windows_;
   OutputCovers covers_;
   WaylandPasswords passwords_;

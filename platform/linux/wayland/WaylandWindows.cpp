@@ -19,7 +19,7 @@ std::unique_ptr<forms::FormPeer> WaylandWindows::CreatePeer(forms::TForm& form) 
     throw std::logic_error(
         "the Wayland driver shows only the full-screen saver; this form needs X11 "
         "(TOBBLE_DRIVER=x11)");
-  return std::make_unique<SaverSurface>(connection_, procs_, form, nextHandle_++);
+  return std::make_unique<SaverSurface>(connection_, procs_, prompt_, form, nextHandle_++);
 }
 
 void WaylandWindows::MessageBox(const std::string& text, const std::string&) {

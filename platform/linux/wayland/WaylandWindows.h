@@ -10,13 +10,14 @@
 #include "platform/linux/MainLoop.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/wayland/Connection.h"
+#include "platform/linux/wayland/SurfacePrompt.h"
 
 namespace linuxos {
 
 class WaylandWindows final : public MainLoop {
  public:
-  WaylandWindows(Connection& connection, WindowProcs& procs)
-      : connection_(connection), procs_(procs) {}
+  WaylandWindows(Connection& connection, WindowProcs& procs, SurfacePrompt& prompt)
+      : connection_(connection), procs_(procs), prompt_(prompt) {}
 
   std::unique_ptr<forms::FormPeer> CreatePeer(forms::TForm& form) override;
   // A number that names the application; no window shows it.
@@ -36,6 +37,7 @@ class WaylandWindows final : public MainLoop {
 
   Connection& connection_;
   WindowProcs& procs_;
+  SurfacePrompt& prompt_;
   std::string title_;
   platform::WindowHandle nextHandle_ = kApplicationWindow + 1;
 };

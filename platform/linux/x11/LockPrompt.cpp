@@ -2,8 +2,7 @@
 
 #include <glib.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/linux/x11/WindowProperties.h"
@@ -17,24 +16,6 @@
 namespace linuxos {
 
 namespace {
-// A prompt left alone this long is cancelled, so the saver goes on and the screen stays locked.
-constexpr guint kIdleTimeoutSeconds = 60;
-constexpr const char* kHint = "Return: unlock   Escape: back";
-constexpr int kPadding = 18;
-constexpr int kGap = 10;
-constexpr int kLeastWidth = 460;
-constexpr int kBulletRadius = 5;
-constexpr int kBulletPitch = 16;
-
-// The saver's own look: black, with its captions' yellow and serif face.
-const forms::TFont kTitleFont{"MS Serif", 22, true, false, forms::clYellow};
-const forms::TFont kTextFont{"MS Serif", 16, false, false, forms::clYellow};
-const forms::TFont kHintFont{"MS Serif", 13, false, false, forms::clYellow};
-constexpr double kYellow[3] = {1.0, 1.0, 0.0};
-constexpr double kPale[3] = {0.92, 0.92, 0.75};
-
-void SetColour(cairo_t* cr, const double (&rgb)[3]) { cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]); }
-
 // Where no input method can be opened (a locale Xlib does not know), the characters of the
 // Latin-1 and Unicode keysyms still come through.
 int FallbackText(XEvent& event, char (&text)[8], KeySym& keysym) {
@@ -48,12 +29,12 @@ int FallbackText(XEvent& event, char (&text)[8], KeySym& keysym) {
     c = static_cast<gunichar>(keysym - 0x1000000);
   return c ? g_unichar_to_utf8(c, text) : 0;
 }
-
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 }  // namespace
 
 LockPrompt::LockPrompt(Session& session, std::string title)
-    : session_(session), title_(std::move(title)), kept_(session, [this] { Recreate(); }) {}
+    : session_(session), title_(title), card_(std::move(title)), kept_(session, [this] {
+        Recreate();
+      }) {}
 
 LockPrompt::~LockPrompt() {
   Close();
@@ -76,11 +57,7 @@ void LockPrompt::Prepare(const std::string& firstQuestion) {
   MakeWindow();
   question_ = firstQuestion;
   Layout();
-  // The fonts are found and loaded now, and the first paint's path through cairo is taken
-  // while nobody waits for it.
-  captions_.Load(kTitleFont);
-  captions_.Load(kTextFont);
-  captions_.Load(kHintFont);
+  card_.Load();
 }
 
 void LockPrompt::MakeWindow() {
@@ -127,16 +104,9 @@ void LockPrompt::Recreate() {
 }
 
 void LockPrompt::Layout() {
-  lineHeight_ = captions_.Text(kTextFont, "Ag").height;
-  const int titleHeight = captions_.Text(kTitleFont, title_).height;
-  const int hintHeight = captions_.Text(kHintFont, kHint).height;
-  const int widest = std::max({captions_.Text(kTitleFont, title_).width,
-                               captions_.Text(kTextFont, question_).width,
-                               captions_.Text(kHintFont, kHint).width});
   const ScreenArea primary = session_.Monitors().front();
-  place_.width = std::min(std::max(kLeastWidth, widest + 2 * kPadding), primary.width);
-  place_.height = kPadding + titleHeight + kGap + lineHeight_ + kGap + (lineHeight_ + 12) + kGap +
-                  lineHeight_ + kGap + hintHeight + kPadding;
+  place_.width = card_.Width(question_, primary.width);
+  place_.height = card_.Height();
   place_.x = primary.x + (primary.width - place_.width) / 2;
   place_.y = primary.y + (primary.height - place_.height) / 2;
   XMoveResizeWindow(session_.X(), window_, place_.x, place_.y, place_.width, place_.height);
@@ -144,7 +114,7 @@ void LockPrompt::Layout() {
 }
 
 void LockPrompt::Open() {
-  Forget();
+  answer_.Forget();
   told_.clear();
   open_ = true;
   session_.Events().RouteKeysTo([this](XEvent& event) { OnKey(event); });
@@ -156,8 +126,7 @@ void LockPrompt::Open() {
 void LockPrompt::Close() {
   if (!open_) return;
   open_ = false;
-  state_ = State::Idle;
-  StopIdleTimeout();
+  answer_.Cancel();
   session_.Events().StopRoutingKeys();
   // The saver takes the keyboard back before the prompt leaves the screen: an unmapped window
   // loses its grab, and a key in between would reach whoever has the focus.
@@ -171,30 +140,8 @@ void LockPrompt::Close() {
     XUnmapWindow(session_.X(), window_);
   }
   mapped_ = false;
-  Forget();
+  answer_.Forget();
   told_.clear();
-}
-
-std::optional<Secret> LockPrompt::Ask(const std::string& question) {
-  question_ = question;
-  told_.clear();
-  state_ = State::Waiting;
-  Paint();
-  RestartIdleTimeout();
-  while (state_ == State::Waiting) g_main_context_iteration(nullptr, TRUE);
-  StopIdleTimeout();
-  std::optional<Secret> answer;
-  if (state_ == State::Answered) answer.emplace(typed_);
-  state_ = State::Idle;
-  // Keys typed from here on belong to the next question, if PAM asks one.
-  Forget();
-  Paint();
-  return answer;
-}
-
-void LockPrompt::Tell(const std::string& text) {
-  told_ = text;
-  Paint();
 }
 
 bool LockPrompt::Grab(bool blankCursor) {
@@ -240,7 +187,6 @@ void LockPrompt::OnEvent(XEvent& event) {
 
 void LockPrompt::OnKey(XEvent& event) {
   if (event.type != KeyPress) return;
-  if (state_ == State::Waiting) RestartIdleTimeout();
   char text[8] = {};
   KeySym keysym = NoSymbol;
   int bytes = 0;
@@ -251,105 +197,17 @@ void LockPrompt::OnKey(XEvent& event) {
   } else {
     bytes = FallbackText(event, text, keysym);
   }
-  switch (keysym) {
-    case XK_Return:
-    case XK_KP_Enter:
-      if (state_ == State::Waiting) state_ = State::Answered;
-      break;
-    case XK_Escape:
-      if (state_ == State::Waiting) state_ = State::Cancelled;
-      break;
-    case XK_BackSpace:
-      DeleteLast();
-      break;
-    default:
-      // Control characters (Tab, Delete...) are no part of a password typed here.
-      if (bytes > 0 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F)
-        Append(text, bytes);
-      break;
-  }
+  answer_.OnKey(static_cast<std::uint32_t>(keysym), text, bytes);
   explicit_bzero(text, sizeof text);
-  Paint();
-}
-
-void LockPrompt::Append(const char* utf8, int bytes) {
-  // A character that would not fit PAM whole is left out, as is all typed after it.
-  if (typedBytes_ + bytes > kMostPamAnswerBytes) return;
-  std::memcpy(typed_ + typedBytes_, utf8, bytes);
-  typedBytes_ += bytes;
-  typed_[typedBytes_] = '\0';
-}
-
-void LockPrompt::DeleteLast() {
-  while (typedBytes_ > 0) {
-    const char removed = typed_[--typedBytes_];
-    typed_[typedBytes_] = '\0';
-    if (!IsUtf8Continuation(removed)) break;
-  }
-}
-
-void LockPrompt::Forget() {
-  explicit_bzero(typed_, sizeof typed_);
-  typedBytes_ = 0;
 }
 
 void LockPrompt::Paint() {
   if (!mapped_ || !canvas_) return;
-  const std::size_t characters = static_cast<std::size_t>(
-      std::count_if(typed_, typed_ + typedBytes_, [](char c) { return !IsUtf8Continuation(c); }));
-  const int width = place_.width, height = place_.height;
   XErrorTrap trap(session_.X());
-  canvas_->Put(forms::TRect{0, 0, width, height}, [&](cairo_t* cr) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    SetColour(cr, kYellow);
-    cairo_set_line_width(cr, 2);
-    cairo_rectangle(cr, 1, 1, width - 2, height - 2);
-    cairo_stroke(cr);
-    double top = kPadding;
-    captions_.DrawText(cr, kTitleFont, title_, kPadding, top);
-    top += captions_.Text(kTitleFont, title_).height + kGap;
-    SetColour(cr, kPale);
-    captions_.DrawText(cr, kTextFont, question_, kPadding, top);
-    top += lineHeight_ + kGap;
-    // The answer's box: one bullet per character typed, never the characters. When they no
-    // longer fit, the box shows the last ones.
-    const double boxWidth = width - 2 * kPadding, boxHeight = lineHeight_ + 12;
-    SetColour(cr, kYellow);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, kPadding + 0.5, top + 0.5, boxWidth - 1, boxHeight - 1);
-    cairo_stroke(cr);
-    const std::size_t fit = static_cast<std::size_t>(std::max(0.0, (boxWidth - 8) / kBulletPitch));
-    for (std::size_t i = 0; i < std::min(characters, fit); ++i) {
-      cairo_arc(cr, kPadding + 4 + kBulletPitch * (i + 0.5), top + boxHeight / 2, kBulletRadius, 0,
-                2 * M_PI);
-      cairo_fill(cr);
-    }
-    top += boxHeight + kGap;
-    SetColour(cr, kPale);
-    captions_.DrawText(cr, kTextFont, told_, kPadding, top);
-    top += lineHeight_ + kGap;
-    captions_.DrawText(cr, kHintFont, kHint, kPadding, top);
+  canvas_->Put(forms::TRect{0, 0, place_.width, place_.height}, [&](cairo_t* cr) {
+    card_.Paint(cr, place_.width, place_.height, question_, told_, answer_.Characters());
   });
   XFlush(session_.X());
-}
-
-void LockPrompt::RestartIdleTimeout() {
-  StopIdleTimeout();
-  idleTimeout_ = g_timeout_add_seconds(
-      kIdleTimeoutSeconds,
-      [](gpointer self) -> gboolean {
-        auto* prompt = static_cast<LockPrompt*>(self);
-        prompt->idleTimeout_ = 0;
-        if (prompt->state_ == State::Waiting) prompt->state_ = State::Cancelled;
-        return G_SOURCE_REMOVE;
-      },
-      this);
-}
-
-void LockPrompt::StopIdleTimeout() {
-  if (idleTimeout_) g_source_remove(idleTimeout_);
-  idleTimeout_ = 0;
 }
 
 }  // namespace linuxos

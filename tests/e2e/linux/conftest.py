@@ -1,4 +1,3 @@
-import getpass
 import os
 import pwd
 import tempfile
@@ -7,7 +6,7 @@ from pathlib import Path
 import pytest
 
 from sentinel import Sentinel
-from support import BINARY, Saver, XServer, copy_binary, make_home, pam_config
+from support import BINARY, Saver, XServer, copy_binary, make_home, pam  # noqa: F401 (a fixture)
 
 
 def pytest_collection_modifyitems(config, items):
@@ -67,12 +66,6 @@ def own_home():
     for path in sorted(root.rglob("*"), reverse=True):
         path.unlink() if path.is_file() or path.is_symlink() else path.rmdir()
     root.rmdir()
-
-
-@pytest.fixture
-def pam(tmp_path):
-    """A PAM configuration where the current user's password is PASSWORD (see pam_config)."""
-    return pam_config(tmp_path, getpass.getuser())
 
 
 @pytest.fixture

@@ -2,6 +2,7 @@
 tests read back (windows, pixels, the cursor, files)."""
 
 import contextlib
+import getpass
 import os
 import pwd
 import re
@@ -277,6 +278,13 @@ def pam_config(directory, user):
     env = {"LD_PRELOAD": str(PAM_WRAPPER_LIBRARY), "PAM_WRAPPER": "1",
            "PAM_WRAPPER_SERVICE_DIR": str(services)}
     return env, passdb
+
+
+@pytest.fixture
+def pam(tmp_path):
+    """A PAM configuration where the current user's password is PASSWORD (see pam_config); the
+    conftest files of the end-to-end tests take this fixture from here."""
+    return pam_config(tmp_path, getpass.getuser())
 
 
 def make_home(root):

@@ -4,6 +4,7 @@ import pytest
 
 from lockhost import LockHost
 from sway import Sway
+from support import pam  # noqa: F401,E402 (a fixture; sway puts support on the path)
 
 
 @pytest.fixture

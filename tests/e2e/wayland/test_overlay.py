@@ -4,6 +4,8 @@ runs covered too, and a key ends it. Started with no X server at all: everything
 through the compositor."""
 
 import json
+import os
+import signal
 import subprocess
 
 import pytest
@@ -147,3 +149,48 @@ def test_the_idle_daemon_starts_it_and_a_key_ends_it(desktop):
     desktop.run("wtype", "-s", "300", "-k", "Escape")
     wait_until(lambda: not is_black(desktop.screenshot("HEADLESS-2")), 10,
                "the desktop back on the second output")
+
+
+# Lockers that run a program as their background hand it a Wayland connection of its own in
+# WAYLAND_SOCKET, with no display name to connect to; none is in Debian 12, so the tests' own
+# compositor hands the saver a socket the same way.
+@pytest.mark.parametrize("end", ["key", "SIGTERM"])
+def test_as_a_lockers_background_on_a_handed_over_connection(lockhost, tmp_path, end):
+    home = make_home(tmp_path / "home")
+    program = ["env", "-u", "WAYLAND_DISPLAY", "-u", "DISPLAY", "-u", "XDG_SESSION_TYPE",
+               f"HOME={home}", f"XDG_CONFIG_HOME={home / 'config'}",
+               f"XDG_STATE_HOME={home / 'state'}", f"ORVANE_WINDOWS_DIR={home / 'windows'}",
+               "LANG=C.UTF-8", BINARY, "/s"]
+    host = lockhost(outputs=(FIRST_OUTPUT, SECOND_OUTPUT), spawn=program)
+    state = host.wait_for(
+        lambda s: all(o["layer_surfaces"] == 1 and o["committed"] for o in s["outputs"]),
+        "an overlay on every output", timeout=15)
+    # It came in on the handed-over socket, the only client there is.
+    assert state["clients"] == 1 and state["spawned"]["running"]
+    assert host.snapshot("OUT-2").colours() == {bytes(3)}
+    assert host.snapshot("OUT-1").colours() != {bytes(3)}
+
+    if end == "key":
+        host.key("Escape")
+    else:
+        os.kill(state["spawned"]["pid"], signal.SIGTERM)
+    state = host.wait_for(lambda s: not s["spawned"]["running"], "the saver to end")
+    assert state["spawned"]["exit_status"] == (0 if end == "key" else 128 + signal.SIGTERM)
+    assert all(o["layer_surfaces"] == 0 for o in state["outputs"]), state
+
+
+# GNOME's compositor offers other programs neither the overlay nor the session lock. lockhost
+# offers both: only the session's name can have kept the saver off it.
+def test_on_gnome_without_x_it_says_to_use_gnomes_own_lock_and_covers_nothing(lockhost, tmp_path):
+    host = lockhost(outputs=(FIRST_OUTPUT,))
+    home = make_home(tmp_path / "home")
+    env = {**host.env, "HOME": str(home), "XDG_CONFIG_HOME": str(home / "config"),
+           "XDG_STATE_HOME": str(home / "state"), "XDG_CURRENT_DESKTOP": "ubuntu:GNOME",
+           "XDG_SESSION_TYPE": "wayland", "LANG": "C.UTF-8"}
+    saver = subprocess.run([str(BINARY), "/s"], env=env, capture_output=True, timeout=10)
+    assert saver.returncode != 0
+    assert b"GNOME offers other programs neither" in saver.stderr
+    assert b"GNOME's own screen lock" in saver.stderr
+    state = host.state()
+    assert state["clients"] == 0
+    assert all(o["layer_surfaces"] == 0 and not o["committed"] for o in state["outputs"]), state

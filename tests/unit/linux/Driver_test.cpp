@@ -13,13 +13,17 @@ constexpr DriverNeeds kSaverX11Build{true, false};
 constexpr DriverNeeds kOtherMode{false, true};
 constexpr DriverNeeds kSaver{true, true};
 
-// Why a lock is refused, when it is.
+// Why a lock is refused, when it is (for the Wayland driver: on a compositor without the
+// session lock).
 constexpr const char* kXOnWayland = "Wayland session: an X11 window cannot lock it";
-constexpr const char* kOverlay = "Wayland overlay cannot lock the session";
+constexpr const char* kNoSessionLock = "compositor offers no session lock";
+constexpr const char* kGnome = "GNOME offers other programs neither";
 
 struct Case {
   const char* name;
-  SessionEnvironment environment;  // WAYLAND_DISPLAY, DISPLAY, XDG_SESSION_TYPE, TOBBLE_DRIVER
+  // WAYLAND_DISPLAY, DISPLAY, XDG_SESSION_TYPE, TOBBLE_DRIVER, WAYLAND_SOCKET,
+  // XDG_CURRENT_DESKTOP
+  SessionEnvironment environment;
   DriverNeeds needs;
   std::optional<Driver> driver;
   const char* problem;     // a part of the reason when no driver is chosen
@@ -37,11 +41,11 @@ TEST(DriverChoice, FromTheSessionTheModeAndTheBuild) {
       {"nothing at all", {kUnset, kUnset, kUnset, kUnset}, kSaver, Driver::X11, "", nullptr},
       // The full-screen saver on a compositor it can reach draws through Wayland.
       {"saver on Wayland with Xwayland", {"wayland-0", ":0", "wayland", kUnset}, kSaver,
-       Driver::Wayland, "", kOverlay},
+       Driver::Wayland, "", kNoSessionLock},
       {"saver on Wayland without X", {"wayland-0", kUnset, kUnset, kUnset}, kSaver,
-       Driver::Wayland, "", kOverlay},
+       Driver::Wayland, "", kNoSessionLock},
       {"saver with a Wayland display under an X session type", {"wayland-1", ":1", "x11", kUnset},
-       kSaver, Driver::Wayland, "", kOverlay},
+       kSaver, Driver::Wayland, "", kNoSessionLock},
       // No compositor to reach: the session type alone does not make a Wayland connection.
       {"saver with only the Wayland session type", {kUnset, ":0", "wayland", kUnset}, kSaver,
        Driver::X11, "", kXOnWayland},
@@ -66,9 +70,29 @@ TEST(DriverChoice, FromTheSessionTheModeAndTheBuild) {
        Driver::X11, "", kXOnWayland},
       {"forced X11 on X", {kUnset, ":0", "x11", "x11"}, kOtherMode, Driver::X11, "", nullptr},
       {"forced Wayland for another mode", {"wayland-0", ":0", "wayland", "wayland"}, kOtherMode,
-       Driver::Wayland, "", kOverlay},
+       Driver::Wayland, "", kNoSessionLock},
       {"forced Wayland in an X11 build", {"wayland-0", ":0", "wayland", "wayland"},
        kSaverX11Build, std::nullopt, "no Wayland driver", nullptr},
+      // A locker hands its background a connection of its own, and may pass no display name.
+      {"saver on a handed-over connection", {kUnset, kUnset, kUnset, kUnset, "5", kUnset},
+       kSaver, Driver::Wayland, "", kNoSessionLock},
+      {"saver on a handed-over connection beside X", {kUnset, ":0", "x11", kUnset, "5", kUnset},
+       kSaver, Driver::Wayland, "", kNoSessionLock},
+      {"other mode on a handed-over connection", {kUnset, kUnset, kUnset, kUnset, "5", kUnset},
+       kOtherMode, std::nullopt, "only the full-screen saver", nullptr},
+      // GNOME's compositor offers neither the overlay nor the lock: its Xwayland, if any.
+      {"saver on GNOME with Xwayland", {"wayland-0", ":0", "wayland", kUnset, kUnset, "GNOME"},
+       kSaver, Driver::X11, "", kGnome},
+      {"saver on a GNOME flavour", {"wayland-0", ":0", "wayland", kUnset, kUnset, "ubuntu:GNOME"},
+       kSaver, Driver::X11, "", kGnome},
+      {"saver on GNOME without X", {"wayland-0", kUnset, "wayland", kUnset, kUnset, "GNOME"},
+       kSaver, std::nullopt, "use GNOME's own screen lock", nullptr},
+      {"GNOME on X11", {kUnset, ":0", "x11", kUnset, kUnset, "GNOME"}, kSaver, Driver::X11, "",
+       nullptr},
+      {"a desktop whose name only contains GNOME", {"wayland-0", ":0", "wayland", kUnset, kUnset,
+       "GNOME-Flashback-ish"}, kSaver, Driver::Wayland, "", kNoSessionLock},
+      {"forced Wayland on GNOME", {"wayland-0", ":0", "wayland", "wayland", kUnset, "GNOME"},
+       kSaver, Driver::Wayland, "", kNoSessionLock},
       {"forced unknown", {kUnset, ":0", "x11", "X11"}, kSaver, std::nullopt,
        "TOBBLE_DRIVER=X11: no such", nullptr},
   };
@@ -79,12 +103,18 @@ TEST(DriverChoice, FromTheSessionTheModeAndTheBuild) {
     if (c.driver) {
       EXPECT_EQ(choice.problem, "") << c.name;
     }
-    const auto why = WhyItCannotLock(choice);
+    const auto why = WhyItCannotLock(choice, false);
     EXPECT_EQ(why.has_value(), c.lockRefused != nullptr) << c.name;
     if (why && c.lockRefused) {
       EXPECT_NE(why->find(c.lockRefused), std::string::npos) << c.name << ": " << *why;
       EXPECT_NE(why->find("not locked"), std::string::npos) << c.name;
     }
+    // A compositor's session lock serves the Wayland driver only: an X11 window under a Wayland
+    // session still cannot lock it.
+    const auto withSessionLock = WhyItCannotLock(choice, true);
+    EXPECT_EQ(withSessionLock.has_value(),
+              c.lockRefused != nullptr && choice.driver != Driver::Wayland)
+        << c.name;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/linux/wayland/LayerSurface.h"
+#include "platform/linux/wayland/OutputSurface.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 
 #include "platform/linux/Dispatch.h"
 #include "platform/linux/Rects.h"
+#include "ext-session-lock-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace linuxos {
@@ -22,7 +23,7 @@ constexpr std::size_t kBuffers = 2;
 const zwlr_layer_surface_v1_listener kLayer = {
     [](void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width, uint32_t height) {
       ReportingErrors([&] {
-        static_cast<LayerSurface*>(data)->OnConfigure(serial, static_cast<int>(width),
+        static_cast<OutputSurface*>(data)->OnConfigure(serial, static_cast<int>(width),
                                                       static_cast<int>(height));
       });
     },
@@ -30,17 +31,34 @@ const zwlr_layer_surface_v1_listener kLayer = {
     [](void*, zwlr_layer_surface_v1*) {},
 };
 
+const ext_session_lock_surface_v1_listener kLockSurface = {
+    [](void* data, ext_session_lock_surface_v1*, uint32_t serial, uint32_t width,
+       uint32_t height) {
+      ReportingErrors([&] {
+        static_cast<OutputSurface*>(data)->OnConfigure(serial, static_cast<int>(width),
+                                                       static_cast<int>(height));
+      });
+    },
+};
+
 const wl_buffer_listener kBuffer = {
     [](void* data, wl_buffer* buffer) {
-      ReportingErrors([&] { static_cast<LayerSurface*>(data)->OnReleased(buffer); });
+      ReportingErrors([&] { static_cast<OutputSurface*>(data)->OnReleased(buffer); });
     },
 };
 }  // namespace
 
-LayerSurface::LayerSurface(Connection& connection, wl_output* output, SurfaceInput input,
-                           std::function<void(int, int)> configured)
+OutputSurface::OutputSurface(Connection& connection, wl_output* output, SurfaceInput input,
+                             std::function<void(int, int)> configured)
     : connection_(connection), input_(std::move(input)), configured_(std::move(configured)) {
   surface_ = wl_compositor_create_surface(connection_.Compositor());
+  connection_.Route(surface_, &input_);
+  if (ext_session_lock_v1* lock = connection_.SessionLock()) {
+    // The compositor sizes a lock surface to its output and gives it the keyboard itself.
+    lockSurface_ = ext_session_lock_v1_get_lock_surface(lock, surface_, output);
+    ext_session_lock_surface_v1_add_listener(lockSurface_, &kLockSurface, this);
+    return;
+  }
   layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_, output,
                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
                                                  "tobble-screensaver");
@@ -53,20 +71,21 @@ LayerSurface::LayerSurface(Connection& connection, wl_output* output, SurfaceInp
   zwlr_layer_surface_v1_set_size(layer_, 0, 0);
   zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
   zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, 1);  // exclusive
-  connection_.Route(surface_, &input_);
+  // The layer surface's first configure answers this commit; a lock surface's comes unasked.
   wl_surface_commit(surface_);
 }
 
-LayerSurface::~LayerSurface() {
+OutputSurface::~OutputSurface() {
   connection_.Unroute(surface_);
   DropBuffers();
   if (picture_) cairo_surface_destroy(picture_);
-  zwlr_layer_surface_v1_destroy(layer_);
+  if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (lockSurface_) ext_session_lock_surface_v1_destroy(lockSurface_);
   wl_surface_destroy(surface_);
   wl_display_flush(connection_.Display());
 }
 
-void LayerSurface::DropBuffers() {
+void OutputSurface::DropBuffers() {
   for (Buffer& b : buffers_) {
     wl_buffer_destroy(b.buffer);
     munmap(b.pixels, b.size);
@@ -74,8 +93,11 @@ void LayerSurface::DropBuffers() {
   buffers_.clear();
 }
 
-void LayerSurface::OnConfigure(uint32_t serial, int width, int height) {
-  zwlr_layer_surface_v1_ack_configure(layer_, serial);
+void OutputSurface::OnConfigure(uint32_t serial, int width, int height) {
+  if (layer_)
+    zwlr_layer_surface_v1_ack_configure(layer_, serial);
+  else
+    ext_session_lock_surface_v1_ack_configure(lockSurface_, serial);
   if (width <= 0 || height <= 0) throw std::runtime_error("the compositor gave no output size");
   if (picture_ && width == width_ && height == height_) {
     wl_surface_commit(surface_);
@@ -92,7 +114,7 @@ void LayerSurface::OnConfigure(uint32_t serial, int width, int height) {
   Show(forms::TRect{0, 0, width, height});
 }
 
-void LayerSurface::Draw(const forms::TRect& area, const std::function<void(cairo_t*)>& draw) {
+void OutputSurface::Draw(const forms::TRect& area, const std::function<void(cairo_t*)>& draw) {
   if (!picture_) return;
   const forms::TRect clipped = Intersection(area, forms::TRect{0, 0, width_, height_});
   if (clipped.Width <= 0 || clipped.Height <= 0) return;
@@ -104,7 +126,7 @@ void LayerSurface::Draw(const forms::TRect& area, const std::function<void(cairo
   Show(clipped);
 }
 
-LayerSurface::Buffer* LayerSurface::FreeBuffer() {
+OutputSurface::Buffer* OutputSurface::FreeBuffer() {
   for (Buffer& b : buffers_)
     if (!b.busy) return &b;
   if (buffers_.size() == kBuffers) return nullptr;
@@ -132,7 +154,7 @@ LayerSurface::Buffer* LayerSurface::FreeBuffer() {
   return &buffers_.back();
 }
 
-void LayerSurface::Show(const forms::TRect& area) {
+void OutputSurface::Show(const forms::TRect& area) {
   for (Buffer& b : buffers_) b.stale = Union(b.stale, area);
   waiting_ = Union(waiting_, area);
   Buffer* b = FreeBuffer();
@@ -154,7 +176,7 @@ void LayerSurface::Show(const forms::TRect& area) {
   waiting_ = forms::TRect{};
 }
 
-void LayerSurface::OnReleased(wl_buffer* buffer) {
+void OutputSurface::OnReleased(wl_buffer* buffer) {
   for (Buffer& b : buffers_)
     if (b.buffer == buffer) b.busy = false;
   if (waiting_.Width > 0 && waiting_.Height > 0) Show(forms::TRect{});

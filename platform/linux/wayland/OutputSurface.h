@@ -1,8 +1,10 @@
 #pragma once
-// One overlay surface of the layer shell over a whole output, above everything, taking the
-// keyboard, and drawn on shared-memory buffers: a picture of the surface is kept in our own
-// memory, and each change goes to a buffer the compositor is not reading, which then takes the
-// parts it missed since it was last shown.
+// One surface over a whole output, above everything, taking the keyboard, and drawn on
+// shared-memory buffers. While the program holds the session lock it is that lock's surface on
+// the output, which the compositor shows only once the session is locked, and keeps locked if
+// we go; otherwise an overlay surface of the layer shell. A picture of the surface is kept in our
+// own memory, and each change goes to a buffer the compositor is not reading, which then takes
+// the parts it missed since it was last shown.
 
 #include <cairo.h>
 
@@ -14,18 +16,19 @@
 
 struct wl_buffer;
 struct zwlr_layer_surface_v1;
+struct ext_session_lock_surface_v1;
 
 namespace linuxos {
 
-class LayerSurface {
+class OutputSurface {
  public:
   // `configured` runs when the compositor gives the surface its size (again): the picture is
   // black until drawn, and shows once drawn.
-  LayerSurface(Connection& connection, wl_output* output, SurfaceInput input,
+  OutputSurface(Connection& connection, wl_output* output, SurfaceInput input,
                std::function<void(int width, int height)> configured);
-  ~LayerSurface();
-  LayerSurface(const LayerSurface&) = delete;
-  LayerSurface& operator=(const LayerSurface&) = delete;
+  ~OutputSurface();
+  OutputSurface(const OutputSurface&) = delete;
+  OutputSurface& operator=(const OutputSurface&) = delete;
 
   bool Configured() const { return picture_ != nullptr; }
   int Width() const { return width_; }
@@ -53,6 +56,7 @@ class LayerSurface {
   std::function<void(int, int)> configured_;
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
+  ext_session_lock_surface_v1* lockSurface_ = nullptr;
   int width_ = 0, height_ = 0;
   cairo_surface_t* picture_ = nullptr;
   std::vector<Buffer> buffers_;
