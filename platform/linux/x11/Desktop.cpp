@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/linux/EndWithWindow.h"
 #include "platform/linux/x11/WindowProperties.h"
@@ -35,6 +36,22 @@ std::string Property(Display* x, Window window, Atom name, Atom type) {
   std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
   if (!data || actualType != type || format != 8) return {};
   return std::string(reinterpret_cast<char*>(data), count);
+}
+
+// A property of 32-bit items (windows, atoms) as Xlib hands them over, in longs; at most `most`
+// of them, none when it is absent or of another type.
+std::vector<unsigned long> Longs(Display* x, Window window, Atom name, Atom type, long most) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, name, 0, most, False, type, &actualType, &format, &count,
+                         &remaining, &data) != Success)
+    return {};
+  std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+  if (!data || actualType != type || format != 32) return {};
+  const auto* items = reinterpret_cast<const unsigned long*>(data);
+  return std::vector<unsigned long>(items, items + count);
 }
 
 Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
@@ -140,34 +157,16 @@ void Desktop::EnableWindow(platform::WindowHandle, bool) {
 
 Window Desktop::ActiveWindowProperty() const {
   Display* x = session_.X();
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  XErrorTrap trap(session_.X());
-  if (XGetWindowProperty(x, session_.Root(), Intern(x, "_NET_ACTIVE_WINDOW"), 0, 1, False,
-                         XA_WINDOW, &actualType, &format, &count, &remaining, &data) != Success)
-    return 0;
-  std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-  if (!data || actualType != XA_WINDOW || format != 32 || count != 1) return 0;
-  return static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  XErrorTrap trap(x);
+  const auto active = Longs(x, session_.Root(), Intern(x, "_NET_ACTIVE_WINDOW"), XA_WINDOW, 1);
+  return active.size() == 1 ? static_cast<Window>(active.front()) : 0;
 }
 
 bool Desktop::ManagerSupportsActiveWindow() const {
   Display* x = session_.X();
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
   XErrorTrap trap(x);
-  if (XGetWindowProperty(x, session_.Root(), Intern(x, "_NET_SUPPORTED"), 0, 1 << 16, False,
-                         XA_ATOM, &actualType, &format, &count, &remaining, &data) != Success)
-    return false;
-  std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-  if (!data || actualType != XA_ATOM || format != 32) return false;
-  const Atom wanted = Intern(x, "_NET_ACTIVE_WINDOW");
-  const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-  return std::find(atoms, atoms + count, wanted) != atoms + count;
+  const auto atoms = Longs(x, session_.Root(), Intern(x, "_NET_SUPPORTED"), XA_ATOM, 1 << 16);
+  return std::find(atoms.begin(), atoms.end(), Intern(x, "_NET_ACTIVE_WINDOW")) != atoms.end();
 }
 
 void Desktop::SetForegroundWindow(platform::WindowHandle window) {
