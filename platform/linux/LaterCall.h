@@ -1,6 +1,6 @@
 #pragma once
-// A call that GLib's main context makes once it has nothing more urgent to do, at most one
-// waiting at a time, and never after its owner is gone.
+// A call that GLib's main context makes later: once it has nothing more urgent to do, or after a
+// delay. At most one waits at a time, and none is made after its owner is gone.
 
 #include <glib.h>
 
@@ -8,19 +8,28 @@
 
 namespace linuxos {
 
-class IdleCall {
+class LaterCall {
  public:
-  IdleCall(int priority, std::function<void()> call)
+  // `priority` places the call among GLib's other sources (G_PRIORITY_*).
+  LaterCall(int priority, std::function<void()> call)
       : priority_(priority), call_(std::move(call)) {}
-  ~IdleCall() { Cancel(); }
-  IdleCall(const IdleCall&) = delete;
-  IdleCall& operator=(const IdleCall&) = delete;
+  ~LaterCall() { Cancel(); }
+  LaterCall(const LaterCall&) = delete;
+  LaterCall& operator=(const LaterCall&) = delete;
 
-  // Does nothing while a call waits already.
-  void Schedule();
+  // Each does nothing while a call waits already.
+  void WhenIdle();
+  void After(unsigned ms);
+  // Whatever waits is dropped, and the call waits `ms` from now.
+  void Restart(unsigned ms) {
+    Cancel();
+    After(ms);
+  }
   void Cancel();
 
  private:
+  static gboolean Run(gpointer data);
+
   int priority_;
   std::function<void()> call_;
   guint source_ = 0;

@@ -10,21 +10,18 @@ namespace linuxos {
 
 namespace {
 // A prompt left alone this long is cancelled, so the saver goes on and the screen stays locked.
-constexpr guint kIdleTimeoutSeconds = 60;
+constexpr unsigned kIdleTimeoutMs = 60 * 1000;
 
 bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 }  // namespace
 
-PromptAnswer::~PromptAnswer() {
-  StopIdleTimeout();
-  Forget();
-}
+PromptAnswer::~PromptAnswer() { Forget(); }
 
 std::optional<Secret> PromptAnswer::Wait() {
   state_ = State::Waiting;
-  RestartIdleTimeout();
+  idleTimeout_.Restart(kIdleTimeoutMs);
   while (state_ == State::Waiting) g_main_context_iteration(nullptr, TRUE);
-  StopIdleTimeout();
+  idleTimeout_.Cancel();
   std::optional<Secret> answer;
   if (state_ == State::Answered) answer.emplace(typed_);
   state_ = State::Idle;
@@ -34,7 +31,7 @@ std::optional<Secret> PromptAnswer::Wait() {
 }
 
 void PromptAnswer::OnKey(std::uint32_t keysym, const char* utf8, int bytes) {
-  if (state_ == State::Waiting) RestartIdleTimeout();
+  if (state_ == State::Waiting) idleTimeout_.Restart(kIdleTimeoutMs);
   switch (keysym) {
     case XK_Return:
     case XK_KP_Enter:
@@ -83,24 +80,6 @@ void PromptAnswer::Forget() {
 std::size_t PromptAnswer::Characters() const {
   return static_cast<std::size_t>(
       std::count_if(typed_, typed_ + typedBytes_, [](char c) { return !IsUtf8Continuation(c); }));
-}
-
-void PromptAnswer::RestartIdleTimeout() {
-  StopIdleTimeout();
-  idleTimeout_ = g_timeout_add_seconds(
-      kIdleTimeoutSeconds,
-      [](gpointer self) -> gboolean {
-        auto* answer = static_cast<PromptAnswer*>(self);
-        answer->idleTimeout_ = 0;
-        answer->Cancel();
-        return G_SOURCE_REMOVE;
-      },
-      this);
-}
-
-void PromptAnswer::StopIdleTimeout() {
-  if (idleTimeout_) g_source_remove(idleTimeout_);
-  idleTimeout_ = 0;
 }
 
 }  // namespace linuxos

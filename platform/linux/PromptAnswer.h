@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/linux/LaterCall.h"
 #include "platform/linux/Pam.h"
 #include "platform/linux/Secret.h"
 
@@ -38,14 +39,12 @@ class PromptAnswer {
   enum class State { Idle, Waiting, Answered, Cancelled };
   void Append(const char* utf8, int bytes);
   void DeleteLast();
-  void RestartIdleTimeout();
-  void StopIdleTimeout();
 
   std::function<void()> changed_;
   State state_ = State::Idle;
   char typed_[kMostPamAnswerBytes + 1] = {};
   std::size_t typedBytes_ = 0;
-  guint idleTimeout_ = 0;
+  LaterCall idleTimeout_{G_PRIORITY_DEFAULT, [this] { Cancel(); }};
 };
 
 }  // namespace linuxos

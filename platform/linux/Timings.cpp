@@ -80,16 +80,7 @@ void Timings::PictureStep(const forms::TControl& image, const forms::TRect& area
   lastStep_ = now;
   lastCpuMs_ = CpuMs();
   // The last wipe of a picture change is reported once the program is idle again.
-  if (flushSource_) g_source_remove(flushSource_);
-  flushSource_ = g_timeout_add(
-      static_cast<guint>(kWipeGap.count()),
-      [](gpointer self) -> gboolean {
-        auto* timings = static_cast<Timings*>(self);
-        timings->flushSource_ = 0;
-        timings->FinishWipe();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  flush_.Restart(static_cast<unsigned>(kWipeGap.count()));
 }
 
 void Timings::FinishWipe() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "forms/Controls.h"
+#include "platform/linux/LaterCall.h"
 
 namespace linuxos {
 
@@ -31,7 +32,7 @@ class Timings {
   int steps_ = 0;
   std::chrono::steady_clock::time_point wipeStart_, lastStep_;
   double wipeCpuMs_ = 0, lastCpuMs_ = 0;
-  unsigned flushSource_ = 0;
+  LaterCall flush_{G_PRIORITY_DEFAULT, [this] { FinishWipe(); }};
 };
 
 }  // namespace linuxos

@@ -38,7 +38,7 @@ std::unique_ptr<platform::CoverWindow> OutputCovers::CreateCover(const platform:
   std::erase_if(surfaces_, [](const auto& entry) { return entry.second.expired(); });
   auto cover = std::make_unique<OutputCover>([this](Surfaces surfaces) {
     for (auto& surface : surfaces) parting_.push_back(std::move(surface));
-    release_.Schedule();
+    release_.WhenIdle();
   });
   // The first output is the saver form's own.
   for (std::size_t i = 1; i < monitors.size(); ++i) {

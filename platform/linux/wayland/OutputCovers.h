@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/linux/IdleCall.h"
+#include "platform/linux/LaterCall.h"
 #include "platform/linux/wayland/Connection.h"
 #include "platform/linux/wayland/OutputSurface.h"
 
@@ -42,7 +42,7 @@ class OutputCovers final : public platform::MonitorService {
   // the covers of the areas that changed shape close and new ones open, and an output they
   // share keeps its surface, never bare for a moment.
   std::vector<std::shared_ptr<OutputSurface>> parting_;
-  IdleCall release_{G_PRIORITY_DEFAULT_IDLE, [this] { parting_.clear(); }};
+  LaterCall release_{G_PRIORITY_DEFAULT_IDLE, [this] { parting_.clear(); }};
 };
 
 }  // namespace linuxos

@@ -44,7 +44,7 @@ void SaverSurface::OnConfigured(int width, int height) {
   PaintNow(forms::TRect{0, 0, width, height});
 }
 
-void SaverSurface::Changed() { sync_.Schedule(); }
+void SaverSurface::Changed() { sync_.WhenIdle(); }
 
 void SaverSurface::Sync() {
   sync_.Cancel();
@@ -67,7 +67,7 @@ void SaverSurface::PaintNow(const forms::TRect& r) {
   framed_ = true;
   Timings::Get().FramePainted();
   // The fonts, which the first caption needs a tick later, load after the first frame.
-  fonts_.Schedule();
+  fonts_.WhenIdle();
 }
 
 }  // namespace linuxos

@@ -12,7 +12,7 @@
 #include "forms/Peer.h"
 #include "platform/linux/FormChanges.h"
 #include "platform/linux/FormPainter.h"
-#include "platform/linux/IdleCall.h"
+#include "platform/linux/LaterCall.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/wayland/Connection.h"
 #include "platform/linux/wayland/OutputSurface.h"
@@ -50,8 +50,8 @@ class SaverSurface final : public forms::FormPeer {
   FormChanges changes_;
   std::unique_ptr<OutputSurface> surface_;
   // A change and its paint come together, before anything else that waits for idle.
-  IdleCall sync_{G_PRIORITY_HIGH_IDLE, [this] { Sync(); }};
-  IdleCall fonts_{G_PRIORITY_DEFAULT_IDLE, [this] { painter_.LoadFonts(form_); }};
+  LaterCall sync_{G_PRIORITY_HIGH_IDLE, [this] { Sync(); }};
+  LaterCall fonts_{G_PRIORITY_DEFAULT_IDLE, [this] { painter_.LoadFonts(form_); }};
   bool framed_ = false;
 };
 

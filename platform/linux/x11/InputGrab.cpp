@@ -7,11 +7,10 @@ namespace linuxos {
 
 namespace {
 // How often a grab is tried again while another client holds the keyboard or pointer.
-constexpr guint kGrabRetryMs = 50;
+constexpr unsigned kGrabRetryMs = 50;
 }  // namespace
 
 InputGrab::~InputGrab() {
-  if (retrySource_) g_source_remove(retrySource_);
   if (rules_.Holder()) Release();
 }
 
@@ -36,17 +35,6 @@ void InputGrab::Release() {
   XFlush(display_);
 }
 
-void InputGrab::RetrySoon() {
-  if (retrySource_) return;
-  retrySource_ = g_timeout_add(
-      kGrabRetryMs,
-      [](gpointer self) -> gboolean {
-        auto* grab = static_cast<InputGrab*>(self);
-        grab->retrySource_ = 0;
-        grab->rules_.Update();
-        return G_SOURCE_REMOVE;
-      },
-      this);
-}
+void InputGrab::RetrySoon() { retry_.After(kGrabRetryMs); }
 
 }  // namespace linuxos

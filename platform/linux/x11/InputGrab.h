@@ -1,9 +1,8 @@
 #pragma once
 // The keyboard and pointer grab on our connection, taken and let go as the grab rules decide.
 
-#include <glib.h>
-
 #include "platform/linux/GrabRules.h"
+#include "platform/linux/LaterCall.h"
 #include "platform/linux/x11/Cursors.h"
 
 struct _XDisplay;
@@ -34,7 +33,7 @@ class InputGrab final : public InputDevices {
   _XDisplay* display_;
   Cursors& cursors_;
   GrabRules rules_{*this};
-  guint retrySource_ = 0;
+  LaterCall retry_{G_PRIORITY_DEFAULT, [this] { rules_.Update(); }};
 };
 
 }  // namespace linuxos

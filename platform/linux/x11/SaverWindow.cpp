@@ -218,7 +218,7 @@ void SaverWindow::SetTaskbarHints(bool tool, bool above) {
   SetTaskbarState(session_.X(), Handle(), tool, above);
 }
 
-void SaverWindow::Changed() { sync_.Schedule(); }
+void SaverWindow::Changed() { sync_.WhenIdle(); }
 
 void SaverWindow::Sync() {
   sync_.Cancel();
@@ -284,7 +284,7 @@ void SaverWindow::AfterFirstFrame() {
   // Neither the cursor (which loads the cursor themes' library) nor the fonts (which the first
   // caption needs, a tick later) stand between the start and the first frame.
   ApplyCursor();
-  fonts_.Schedule();
+  fonts_.WhenIdle();
 }
 
 void SaverWindow::Repaint(const forms::TControl& control,

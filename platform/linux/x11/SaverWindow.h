@@ -12,7 +12,7 @@
 #include "forms/Peer.h"
 #include "platform/linux/FormChanges.h"
 #include "platform/linux/FormPainter.h"
-#include "platform/linux/IdleCall.h"
+#include "platform/linux/LaterCall.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/x11/KeptWindow.h"
 #include "platform/linux/x11/Session.h"
@@ -89,8 +89,8 @@ class SaverWindow final : public forms::FormPeer, public OwnWindow, public GrabH
   platform::WindowHandle handle_ = 0;
   XWindow foreignParent_ = 0;
   // A change and its paint come together, before anything else that waits for idle.
-  IdleCall sync_{G_PRIORITY_HIGH_IDLE, [this] { Sync(); }};
-  IdleCall fonts_{G_PRIORITY_DEFAULT_IDLE, [this] { painter_.LoadFonts(form_); }};
+  LaterCall sync_{G_PRIORITY_HIGH_IDLE, [this] { Sync(); }};
+  LaterCall fonts_{G_PRIORITY_DEFAULT_IDLE, [this] { painter_.LoadFonts(form_); }};
   forms::TRect applied_{-1, -1, -1, -1};
   std::optional<std::string> appliedCaption_;
   forms::TRect exposed_;
