@@ -31,6 +31,7 @@ struct TFont {
   bool Bold = false;
   bool Underline = false;
   TColor Color = clWindowText;
+  bool Italic = false;
   bool operator==(const TFont&) const = default;
 };
 

@@ -310,6 +310,19 @@ class PhotoService {
                                    PhotoFit fit) = 0;
 };
 
+// Text in any language (UTF-8): shaped, right to left where the script is, with fonts that
+// stand in for the ones a font lacks; the same rendering the platform gives labels.
+class TextService {
+ public:
+  virtual ~TextService() = default;
+  // How wide `utf8` is drawn on one line in `font`, in pixels: what rows are wrapped by.
+  virtual int DrawnWidth(const forms::TFont& font, const std::string& utf8) = 0;
+  // `utf8` drawn on one line in `font` and its colour, centred in `box` of the 24-bit `bitmap`,
+  // over what is there; what falls outside the box is cut off.
+  virtual void DrawCentred(forms::TBitmap& bitmap, const forms::TRect& box,
+                           const forms::TFont& font, const std::string& utf8) = 0;
+};
+
 class Platform {
  public:
   Platform();
@@ -332,6 +345,9 @@ class Platform {
   virtual MonitorService& Monitors();
   // A platform without a photo decoder keeps this one, which refuses every photo as unreadable.
   virtual PhotoService& Photos();
+  // A platform without a text engine keeps this one: it measures every character as half the
+  // font's height wide and draws nothing.
+  virtual TextService& Text();
   // The application's default error report.
   virtual void ShowException(const std::string& message) = 0;
   // Where the platform records a failure for whoever later looks for why something did not
@@ -341,6 +357,7 @@ class Platform {
  private:
   std::unique_ptr<MonitorService> wholeScreen_;
   std::unique_ptr<PhotoService> noPhotos_;
+  std::unique_ptr<TextService> noText_;
 };
 
 // Defined by the one platform library linked into the executable.

@@ -28,6 +28,17 @@ class NoPhotos final : public PhotoService {
     return photo;
   }
 };
+
+class NoText final : public TextService {
+ public:
+  int DrawnWidth(const forms::TFont& font, const std::string& utf8) override {
+    int characters = 0;
+    for (const char c : utf8) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters * font.Height / 2;
+  }
+  void DrawCentred(forms::TBitmap&, const forms::TRect&, const forms::TFont&,
+                   const std::string&) override {}
+};
 }  // namespace
 
 Platform::Platform() = default;
@@ -41,6 +52,11 @@ MonitorService& Platform::Monitors() {
 PhotoService& Platform::Photos() {
   if (!noPhotos_) noPhotos_ = std::make_unique<NoPhotos>();
   return *noPhotos_;
+}
+
+TextService& Platform::Text() {
+  if (!noText_) noText_ = std::make_unique<NoText>();
+  return *noText_;
 }
 
 Platform& Services() {

@@ -14,14 +14,14 @@ namespace {
 // The largest interval a timer takes (USER_TIMER_MAXIMUM).
 constexpr std::int64_t kLongestTimerInterval = 0x7FFFFFFF;
 
-std::string SubKey() { return std::string(kSpeedKey) + "\\" + kSpeedSection; }
-
 std::optional<std::int32_t> NumberFromText(std::string text) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     text.replace(0, 2, "$");
   return forms::StrToInt(text);
 }
 }  // namespace
+
+std::string SubKey() { return std::string(kSpeedKey) + "\\" + kSpeedSection; }
 
 std::int32_t SpeedFromText(std::string text) {
   return NumberFromText(std::move(text)).value_or(kDefaultSpeed);

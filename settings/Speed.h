@@ -16,6 +16,9 @@ inline constexpr const char* kSpeedSection = "ScreenSaver";
 inline constexpr const char* kSpeedValue = "Speed";
 inline constexpr std::int32_t kDefaultSpeed = 4;
 
+// The key the saver's own values lie under (the speed, the story).
+std::string SubKey();
+
 // The stored text as a speed: "0x"/"0X" read as "$", decimal or "$" hexadecimal, else 4.
 std::int32_t SpeedFromText(std::string text);
 // The speed a layer's value gives, read by the same rules as the user's own value. A value the
