@@ -323,6 +323,19 @@ class TextService {
                            const forms::TFont& font, const std::string& utf8) = 0;
 };
 
+// The platform's own dialog for choosing a file to open.
+class FileDialogService {
+ public:
+  virtual ~FileDialogService() = default;
+  // The file the user chose (a UTF-8 path), or nullopt when they cancelled. The dialog is modal
+  // over `owner`; it starts at `start` (a file or folder; empty: where the platform likes) and
+  // offers first the files named `filterName` that match one of `patterns` ("*.txt"), then all.
+  virtual std::optional<std::string> ChooseFileToOpen(WindowHandle owner, const std::string& title,
+                                                      const std::string& start,
+                                                      const std::string& filterName,
+                                                      const std::vector<std::string>& patterns) = 0;
+};
+
 class Platform {
  public:
   Platform();
@@ -348,6 +361,8 @@ class Platform {
   // A platform without a text engine keeps this one: it measures every character as half the
   // font's height wide and draws nothing.
   virtual TextService& Text();
+  // A platform without a file dialog keeps this one: every choice is cancelled.
+  virtual FileDialogService& FileDialogs();
   // The application's default error report.
   virtual void ShowException(const std::string& message) = 0;
   // Where the platform records a failure for whoever later looks for why something did not
@@ -358,6 +373,7 @@ class Platform {
   std::unique_ptr<MonitorService> wholeScreen_;
   std::unique_ptr<PhotoService> noPhotos_;
   std::unique_ptr<TextService> noText_;
+  std::unique_ptr<FileDialogService> noFileDialogs_;
 };
 
 // Defined by the one platform library linked into the executable.

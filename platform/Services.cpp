@@ -39,6 +39,15 @@ class NoText final : public TextService {
   void DrawCentred(forms::TBitmap&, const forms::TRect&, const forms::TFont&,
                    const std::string&) override {}
 };
+
+class NoFileDialogs final : public FileDialogService {
+ public:
+  std::optional<std::string> ChooseFileToOpen(WindowHandle, const std::string&,
+                                              const std::string&, const std::string&,
+                                              const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+};
 }  // namespace
 
 Platform::Platform() = default;
@@ -57,6 +66,11 @@ PhotoService& Platform::Photos() {
 TextService& Platform::Text() {
   if (!noText_) noText_ = std::make_unique<NoText>();
   return *noText_;
+}
+
+FileDialogService& Platform::FileDialogs() {
+  if (!noFileDialogs_) noFileDialogs_ = std::make_unique<NoFileDialogs>();
+  return *noFileDialogs_;
 }
 
 Platform& Services() {
