@@ -1,7 +1,7 @@
 """Driving lockhost, the Wayland tests' own compositor (tests/wayland/lockhost), and the clients
 that talk to it. No compositor in Debian 12 offers the session-lock protocol, so the lock tests
-run against this one: it shows nothing, types keys on demand and reports what each output shows.
-Standard library only."""
+run against this one: it shows nothing, types keys and moves the pointer on demand and reports
+what each output shows. Standard library only."""
 
 import json
 import os
@@ -81,6 +81,9 @@ class Picture:
         i = (y * self.width + x) * 3
         return tuple(self._rgb[i:i + 3])
 
+    def __eq__(self, other):
+        return (self.width, self.height, self._rgb) == (other.width, other.height, other._rgb)
+
     def colours(self):
         """Every colour in the picture."""
         return {self._rgb[i:i + 3] for i in range(0, len(self._rgb), 3)}
@@ -136,6 +139,10 @@ class LockHost:
 
     def type(self, text):
         self.command("type " + text)
+
+    def motion(self, x, y):
+        """Moves the pointer to (x, y) on the desktop, where the outputs lie side by side."""
+        self.command(f"motion {x} {y}")
 
     def add_output(self, width, height):
         return self.command(f"add_output {width}x{height}").split()[1]

@@ -141,6 +141,24 @@ def test_a_wrong_password_keeps_it_locked_and_the_right_one_unlocks(start):
         assert PASSWORD not in text and WRONG not in text
 
 
+def test_a_pointer_move_asks_for_the_password_and_keeps_it_locked(start):
+    host, saver = start()
+    saver.wait_locked()
+    # The first place the pointer is seen at is only the origin; the move after it counts.
+    host.motion(1024 + 300, 200)
+    host.motion(1024 + 320, 200)
+    wait_until(lambda: lit_in_card(host), 10, "the prompt on the first output")
+    state = host.state()
+    assert state["locked"] and not state["unlocked"] and state["focus"] == "lock"
+    assert saver.process.poll() is None
+    # The pointer's moves leave the prompt's answer alone; only the password ends it.
+    host.motion(1024 + 100, 400)
+    host.type(PASSWORD)
+    host.key("Return")
+    host.wait_for(lambda s: s["unlocked"], "the unlock")
+    assert saver.process.wait(timeout=10) == 0
+
+
 def test_an_output_added_while_locked_gets_a_lock_surface(start):
     host, saver = start()
     saver.wait_locked()

@@ -39,7 +39,10 @@ def test_globals_and_outputs_as_a_real_client_sees_them(lockhost):
         assert counts.get(interface) == n, (interface, out)
     for width, height in TWO_OUTPUTS:
         assert f"width: {width} px, height: {height} px" in out
-    assert "keyboard" in out and "format" in out
+    assert "capabilities: pointer keyboard" in out and "format" in out
+    # The pointer goes where an output shows something: here nothing shows yet.
+    with pytest.raises(AssertionError, match="no surface under 10,10"):
+        host.motion(10, 10)
 
     # Outputs come and go on the test's demand.
     added = host.add_output(800, 600)

@@ -99,29 +99,69 @@ def test_an_output_added_while_it_runs_is_covered(desktop):
     assert saver.poll() is None
 
 
-# sway 1.7 cannot take a headless output away again: the tests' own compositor, which offers
-# the layer shell too, removes one.
-def test_an_output_removed_while_it_runs_leaves_it_running_and_the_rest_covered(lockhost, tmp_path):
-    host = lockhost(outputs=(FIRST_OUTPUT, SECOND_OUTPUT, THIRD_OUTPUT))
-    home = make_home(tmp_path / "home")
-    env = {**host.env, "HOME": str(home), "XDG_CONFIG_HOME": str(home / "config"),
-           "ORVANE_WINDOWS_DIR": str(home / "windows"), "LANG": "C.UTF-8"}
-    saver = subprocess.Popen([str(BINARY), "/s"], env=env, stderr=subprocess.PIPE)
-    try:
-        def one_surface_each(state):
-            return all(o["layer_surfaces"] == 1 and o["committed"] for o in state["outputs"])
+# sway 1.7 cannot take a headless output away again, nor move a pointer: the tests' own
+# compositor, which offers the layer shell too, does both.
+@pytest.fixture
+def on_lockhost(lockhost, tmp_path):
+    """Starts `/s` on a lockhost of the given outputs, with a home of its own; answers the
+    compositor and the program once every output shows an overlay."""
+    savers = []
 
-        host.wait_for(one_surface_each, "an overlay on each of the three outputs")
-        host.remove_output("OUT-2")
-        state = host.wait_for(lambda s: len(s["outputs"]) == 2 and one_surface_each(s),
-                              "an overlay on each output left")
-        assert [o["name"] for o in state["outputs"]] == ["OUT-1", "OUT-3"]
-        assert host.snapshot("OUT-3").colours() == {bytes(3)}
-        assert host.snapshot("OUT-1").colours() != {bytes(3)}
-        assert saver.poll() is None, saver.stderr.read()
-    finally:
+    def start(outputs):
+        host = lockhost(outputs=outputs)
+        home = make_home(tmp_path / "home")
+        env = {**host.env, "HOME": str(home), "XDG_CONFIG_HOME": str(home / "config"),
+               "ORVANE_WINDOWS_DIR": str(home / "windows"), "LANG": "C.UTF-8"}
+        savers.append(subprocess.Popen([str(BINARY), "/s"], env=env, stderr=subprocess.PIPE))
+        host.wait_for(one_surface_each, "an overlay on each output", timeout=15)
+        return host, savers[-1]
+
+    yield start
+    for saver in savers:
         saver.kill()
         saver.wait()
+        saver.stderr.close()
+
+
+def one_surface_each(state):
+    return all(o["layer_surfaces"] == 1 and o["committed"] for o in state["outputs"])
+
+
+def test_an_output_removed_while_it_runs_leaves_it_running_and_the_rest_covered(on_lockhost):
+    host, saver = on_lockhost((FIRST_OUTPUT, SECOND_OUTPUT, THIRD_OUTPUT))
+    host.remove_output("OUT-2")
+    state = host.wait_for(lambda s: len(s["outputs"]) == 2 and one_surface_each(s),
+                          "an overlay on each output left")
+    assert [o["name"] for o in state["outputs"]] == ["OUT-1", "OUT-3"]
+    assert host.snapshot("OUT-3").colours() == {bytes(3)}
+    assert host.snapshot("OUT-1").colours() != {bytes(3)}
+    assert saver.poll() is None, saver.stderr.read()
+
+
+def wait_for_two_changes(host):
+    """The first output's picture changes twice (the caption crawls): by then the program has
+    handled whatever the compositor sent it before."""
+    for _ in range(2):
+        before = host.snapshot("OUT-1")
+        wait_until(lambda: host.snapshot("OUT-1") != before, 20, "the picture to change")
+
+
+# As on X11 the first place the pointer is seen at is only the origin; it must then move more
+# than 5 pixels either way. The pointer comes in on the first output (the slideshow's own) or on
+# the black one beside it.
+@pytest.mark.parametrize("x", [300, FIRST_OUTPUT[0] + 300], ids=["first output", "second output"])
+def test_the_pointer_ends_it_once_it_moves_more_than_five_pixels(on_lockhost, x):
+    host, saver = on_lockhost((FIRST_OUTPUT, SECOND_OUTPUT))
+    host.motion(x, 200)  # enters the output's surface there
+    host.motion(x + 5, 195)
+    host.motion(x - 5, 205)
+    wait_for_two_changes(host)
+    assert saver.poll() is None, saver.stderr.read()
+    host.motion(x + 6, 200)
+    assert saver.wait(timeout=10) == 0
+    state = host.wait_for(lambda s: all(o["layer_surfaces"] == 0 for o in s["outputs"]),
+                          "the overlays gone")
+    assert state["focus"] is None
 
 
 def test_with_the_password_on_it_refuses_before_covering_anything(desktop):

@@ -79,6 +79,11 @@ struct Keyboard {
   Surface* entered = nullptr;
 };
 
+struct Pointer {
+  wl_resource* resource = nullptr;
+  Surface* entered = nullptr;
+};
+
 struct Host {
   wl_display* display = nullptr;
   wl_event_loop* loop = nullptr;
@@ -88,6 +93,7 @@ struct Host {
   std::vector<LockSurface*> lockSurfaces;
   std::vector<LayerSurface*> layerSurfaces;
   std::vector<Keyboard*> keyboards;
+  std::vector<Pointer*> pointers;
   std::vector<wl_resource*> dueFrames;  // frame callbacks answered at the next tick
   wl_event_source* frameTimer = nullptr;
   bool frameTimerArmed = false;
@@ -142,11 +148,14 @@ void addGlobal(const GlobalImpl& global, int version);
 
 void createCompositorGlobals();  // Surfaces.cpp: wl_compositor, wl_shm, wl_output
 void createShellGlobals();       // Shells.cpp: ext_session_lock_manager_v1, zwlr_layer_shell_v1
-void createSeatGlobal();         // Seat.cpp: wl_seat and its keyboard
+void createSeatGlobal();         // Seat.cpp: wl_seat, its keyboard and its pointer
 void closeLayerSurfacesOn(const Output& output);  // Shells.cpp
 void commitLockSurface(Surface& surface);         // Shells.cpp: the roles' part of a commit
 void commitLayerSurface(Surface& surface);
 // Presses and releases each keysym through the focused surface's keyboards; false if one has no
 // key in the keymap or nothing has the focus.
 bool sendKeysyms(const std::vector<uint32_t>& keysyms, std::string& error);
+// Puts the pointer at (x, y) on the desktop, where the outputs lie side by side from 0: the
+// surface the output there shows gets it; false if none does.
+bool movePointer(int x, int y, std::string& error);
 uint32_t nowMs();

@@ -1,5 +1,5 @@
-// One seat with a keyboard: the keymap is the default xkb one, and keys are typed on the test's
-// demand. A pointer and touch can be asked for but never move.
+// One seat with a keyboard and a pointer: the keymap is the default xkb one, keys are typed and
+// the pointer moved on the test's demand. Touch can be asked for but never touches.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-server-protocol.h>
@@ -37,27 +37,35 @@ static void sendKeymap(wl_resource* keyboard) {
   close(fd);
 }
 
-static void getKeyboard(wl_client* client, wl_resource* seat, uint32_t id) {
-  auto* k = new Keyboard{
-      wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seat), id)};
-  wl_resource_set_implementation(k->resource, &keyboardImpl, k, [](wl_resource* r) {
-    auto* k = dataOf<Keyboard>(r);
-    erase(host.keyboards, k);
-    delete k;
+// A keyboard or pointer of the seat's, in the host's list for its kind while its client keeps it.
+template <typename Device, std::vector<Device*> Host::*list>
+static Device* addDevice(wl_client* client, wl_resource* seat, uint32_t id,
+                         const wl_interface* interface, const void* implementation) {
+  auto* d = new Device{wl_resource_create(client, interface, wl_resource_get_version(seat), id)};
+  wl_resource_set_implementation(d->resource, implementation, d, [](wl_resource* r) {
+    auto* d = dataOf<Device>(r);
+    erase(host.*list, d);
+    delete d;
   });
-  host.keyboards.push_back(k);
+  (host.*list).push_back(d);
+  return d;
+}
+
+static void getKeyboard(wl_client* client, wl_resource* seat, uint32_t id) {
+  auto* k = addDevice<Keyboard, &Host::keyboards>(client, seat, id, &wl_keyboard_interface,
+                                                  &keyboardImpl);
   sendKeymap(k->resource);
   // No repeat: a test's key is pressed once.
   if (wl_resource_get_version(k->resource) >= WL_KEYBOARD_REPEAT_INFO_SINCE_VERSION)
     wl_keyboard_send_repeat_info(k->resource, 0, 0);
 }
 
+static void getPointer(wl_client* client, wl_resource* seat, uint32_t id) {
+  addDevice<Pointer, &Host::pointers>(client, seat, id, &wl_pointer_interface, &pointerImpl);
+}
+
 static const struct wl_seat_interface seatImpl = {
-    [](wl_client* client, wl_resource* seat, uint32_t id) {
-      auto* r =
-          wl_resource_create(client, &wl_pointer_interface, wl_resource_get_version(seat), id);
-      wl_resource_set_implementation(r, &pointerImpl, nullptr, nullptr);
-    },
+    getPointer,
     getKeyboard,
     [](wl_client* client, wl_resource* seat, uint32_t id) {
       auto* r = wl_resource_create(client, &wl_touch_interface, wl_resource_get_version(seat), id);
@@ -78,9 +86,35 @@ void createSeatGlobal() {
                      auto* r = wl_resource_create(client, &wl_seat_interface,
                                                   static_cast<int>(version), id);
                      wl_resource_set_implementation(r, &seatImpl, nullptr, nullptr);
-                     wl_seat_send_capabilities(r, WL_SEAT_CAPABILITY_KEYBOARD);
+                     wl_seat_send_capabilities(
+                         r, WL_SEAT_CAPABILITY_KEYBOARD | WL_SEAT_CAPABILITY_POINTER);
                      if (version >= WL_SEAT_NAME_SINCE_VERSION) wl_seat_send_name(r, "seat0");
                    });
+}
+
+// --- focus ---------------------------------------------------------------------------------------
+
+// Moves the focus of a kind of device (keyboards or pointers) to `focus`: each device that had
+// another surface is told it left, each of the focused client's that had not this one is told it
+// entered. Answers the focused client's devices.
+template <typename Device, typename Enter, typename Leave>
+static std::vector<Device*> moveFocus(const std::vector<Device*>& devices, Surface* focus,
+                                      Enter enter, Leave leave) {
+  std::vector<Device*> result;
+  wl_client* client = wl_resource_get_client(focus->resource);
+  for (auto* d : devices) {
+    if (d->entered && d->entered != focus) {
+      leave(d, wl_display_next_serial(host.display));
+      d->entered = nullptr;
+    }
+    if (wl_resource_get_client(d->resource) != client) continue;
+    if (!d->entered) {
+      d->entered = focus;
+      enter(d, wl_display_next_serial(host.display));
+    }
+    result.push_back(d);
+  }
+  return result;
 }
 
 // --- typing ------------------------------------------------------------------------------------
@@ -124,29 +158,18 @@ class Typist {
   }
 
  private:
-  // The focused client's keyboards, each told first that the focus is on the surface.
   std::vector<Keyboard*> focusedKeyboards() {
-    std::vector<Keyboard*> result;
-    wl_client* client = wl_resource_get_client(focus_->resource);
-    for (auto* k : host.keyboards) {
-      if (k->entered && k->entered != focus_)
-        wl_keyboard_send_leave(k->resource, wl_display_next_serial(host.display),
-                               k->entered->resource);
-      if (wl_resource_get_client(k->resource) != client) {
-        k->entered = nullptr;
-        continue;
-      }
-      if (k->entered != focus_) {
-        wl_array none;
-        wl_array_init(&none);
-        wl_keyboard_send_enter(k->resource, wl_display_next_serial(host.display), focus_->resource,
-                               &none);
-        wl_array_release(&none);
-        k->entered = focus_;
-      }
-      result.push_back(k);
-    }
-    return result;
+    return moveFocus(
+        host.keyboards, focus_,
+        [](Keyboard* k, uint32_t serial) {
+          wl_array none;
+          wl_array_init(&none);
+          wl_keyboard_send_enter(k->resource, serial, k->entered->resource, &none);
+          wl_array_release(&none);
+        },
+        [](Keyboard* k, uint32_t serial) {
+          wl_keyboard_send_leave(k->resource, serial, k->entered->resource);
+        });
   }
 
   Surface* focus_;
@@ -177,6 +200,41 @@ bool sendKeysyms(const std::vector<uint32_t>& keysyms, std::string& error) {
     typist.key(code, true);
     typist.key(code, false);
     if (shifted) typist.key(shift->keycode, false);
+  }
+  return true;
+}
+
+// --- the pointer ---------------------------------------------------------------------------------
+
+static void endPointerFrame(Pointer* p) {
+  if (wl_resource_get_version(p->resource) >= WL_POINTER_FRAME_SINCE_VERSION)
+    wl_pointer_send_frame(p->resource);
+}
+
+bool movePointer(int x, int y, std::string& error) {
+  Output* on = nullptr;
+  for (auto& o : host.outputs)
+    if (!o.removed && x >= o.x && x < o.x + o.width && y >= 0 && y < o.height) on = &o;
+  Surface* focus = on ? host.shownOn(*on) : nullptr;
+  if (!focus) {
+    error = "no surface under " + std::to_string(x) + "," + std::to_string(y);
+    return false;
+  }
+  const wl_fixed_t sx = wl_fixed_from_int(x - on->x), sy = wl_fixed_from_int(y);
+  // A pointer that enters a surface is told where, and then moves there, as a real one does
+  // when it crosses onto a surface.
+  const auto pointers = moveFocus(
+      host.pointers, focus,
+      [sx, sy](Pointer* p, uint32_t serial) {
+        wl_pointer_send_enter(p->resource, serial, p->entered->resource, sx, sy);
+      },
+      [](Pointer* p, uint32_t serial) {
+        wl_pointer_send_leave(p->resource, serial, p->entered->resource);
+        endPointerFrame(p);
+      });
+  for (auto* p : pointers) {
+    wl_pointer_send_motion(p->resource, nowMs(), sx, sy);
+    endPointerFrame(p);
   }
   return true;
 }

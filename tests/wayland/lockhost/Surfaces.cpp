@@ -144,6 +144,8 @@ static const struct wl_surface_interface surfaceImpl = {
 void Host::forget(Surface* s) {
   for (auto* k : keyboards)
     if (k->entered == s) k->entered = nullptr;
+  for (auto* p : pointers)
+    if (p->entered == s) p->entered = nullptr;
   erase(surfaces, s);
 }
 

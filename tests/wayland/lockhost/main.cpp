@@ -1,8 +1,8 @@
 // lockhost: the smallest Wayland compositor the saver's lock tests need, written for them because
 // no compositor Debian 12 ships offers the session-lock protocol (the one that keeps a session
 // locked even when the locking program dies). It shows nothing; it offers wl_compositor, wl_shm,
-// one wl_output per --output, a seat whose keyboard types what the test asks, the session lock
-// and the layer shell, and it tells the test what each output shows.
+// one wl_output per --output, a seat whose keyboard and pointer do what the test asks, the
+// session lock and the layer shell, and it tells the test what each output shows.
 //
 //   lockhost [--output WxH]... [--refuse-lock] [--spawn PROGRAM ARGS...]
 //
@@ -11,6 +11,9 @@
 //   state                      the lock, its client and what each output shows
 //   key KEYSYM...              presses and releases keys (xkb names: Return, a, A, space...)
 //   type TEXT                  types the rest of the line
+//   motion X Y                 moves the pointer to X,Y on the desktop (the outputs side by side
+//                              from 0,0): onto the surface the output there shows, entering it
+//                              first if the pointer was not on it
 //   add_output WxH             answers the new output's name
 //   remove_output NAME
 //   snapshot NAME FILE.ppm     the picture the output shows
@@ -129,6 +132,12 @@ std::string run(const std::string& line) {
       keysyms.push_back(xkb_utf32_to_keysym(c));
     }
     return typeKeys(keysyms);
+  }
+  if (command == "motion") {
+    int x, y;
+    std::string error;
+    if (!(words >> x >> y)) return "error motion X Y";
+    return movePointer(x, y, error) ? "ok" : "error " + error;
   }
   if (command == "add_output") {
     int width, height;
