@@ -104,7 +104,8 @@ fuzz-corpus:
 
 # The core kernels against their floors, then the whole program side by side with its peers
 # (our Linux build, our 64-bit .scr under Wine, Debian's xscreensaver hacks), each on its own
-# Xvfb. BENCH_ROUNDS and BENCH_SECONDS shorten a run.
+# Xvfb, and our Linux build on a headless sway beside its X11 row. BENCH_ROUNDS and BENCH_SECONDS
+# shorten a run.
 BENCH_ROUNDS ?= 3
 BENCH_SECONDS ?= 60
 bench: windows build-linux

@@ -1,6 +1,7 @@
-"""Debian's sway, headless, as the desktop of the overlay tests: it offers the layer shell as a
-real desktop does, and grim and wtype talk to it. sway refuses to run as root, so as root it and
-every client of it run as nobody, with a home and a runtime folder of their own."""
+"""Debian's sway, headless, as the desktop of the overlay tests and of the benchmark's Wayland
+row: it offers the layer shell as a real desktop does, and grim and wtype talk to it. sway
+refuses to run as root, so as root it and every client of it run as nobody, with a home and a
+runtime folder of their own."""
 
 import os
 import pwd
@@ -21,9 +22,10 @@ FIRST_OUTPUT = (1024, 768)
 
 
 class Sway:
-    """A headless sway with one output (HEADLESS-1), ready for clients once constructed."""
+    """A headless sway with one output (HEADLESS-1, `output` = (width, height)), ready for
+    clients once constructed."""
 
-    def __init__(self, timeout=20):
+    def __init__(self, timeout=20, output=FIRST_OUTPUT):
         self.user = "nobody" if os.geteuid() == 0 else None
         self.root = Path(tempfile.mkdtemp(prefix="tobble-sway-"))
         self.home = make_home(self.root / "home")
@@ -33,7 +35,7 @@ class Sway:
         self.program_dir.mkdir()
         self.binary = copy_binary(self.program_dir)
         config = self.root / "config"
-        width, height = FIRST_OUTPUT
+        width, height = output
         config.write_text(f"output HEADLESS-1 resolution {width}x{height} position 0 0\n")
         if self.user:
             account = pwd.getpwnam(self.user)
