@@ -151,9 +151,10 @@ def test_a_pointer_move_asks_for_the_password_and_keeps_it_locked(start):
     state = host.state()
     assert state["locked"] and not state["unlocked"] and state["focus"] == "lock"
     assert saver.process.poll() is None
-    # The pointer's moves leave the prompt's answer alone; only the password ends it.
+    # A move while the answer is typed leaves the answer alone; only the password ends it.
+    host.type(PASSWORD[:3])
     host.motion(1024 + 100, 400)
-    host.type(PASSWORD)
+    host.type(PASSWORD[3:])
     host.key("Return")
     host.wait_for(lambda s: s["unlocked"], "the unlock")
     assert saver.process.wait(timeout=10) == 0
