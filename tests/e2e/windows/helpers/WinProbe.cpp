@@ -14,11 +14,16 @@
 //                                saver's own photo service into a box of that size: the status,
 //                                the photo's area in the box and the decoder's reduction, and the
 //                                box as a binary PPM picture
+//   win-probe story              the story the saver would play, by the saver's own registry
+//                                service and its order of the policy layers: "story=", "source="
+//   win-probe save-story <path>  stores <path> (in any language) as the user's story choice, as
+//                                the setup dialog does
 //
 // Output is one "name=value" item a line, lines ending in "\n" alone.
 
 // The platform interface goes before <windows.h>, whose macros would rename its members.
 #include "platform/win32/Photos.h"
+#include "platform/win32/SystemServices.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -33,6 +38,8 @@
 #include <vector>
 
 #include "ProfileBatch.h"
+#include "platform/win32/Utf16.h"
+#include "settings/StoryChoice.h"
 
 namespace {
 
@@ -199,13 +206,7 @@ std::vector<std::string> Utf8Arguments() {
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
-    text.resize(text.size() - 1);
-    arguments.push_back(text);
-  }
+  for (int i = 0; i < count; ++i) arguments.push_back(win32::Utf8(wide[i]));
   LocalFree(wide);
   return arguments;
 }
@@ -236,6 +237,22 @@ int Photo() {
   return out ? 0 : 1;
 }
 
+int Story() {
+  static const char* const kSources[] = {"administrator", "command-line", "user", "system-default",
+                                         "built-in"};
+  win32::Registry registry;
+  const auto decided = settings::DecideStory(registry);
+  std::printf("story=%s\nsource=%s\n", decided.value.c_str(),
+              kSources[static_cast<int>(decided.source)]);
+  return 0;
+}
+
+int SaveStory() {
+  win32::Registry registry;
+  settings::SaveStoryChoice(registry, Utf8Arguments()[2]);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +267,8 @@ int main(int argc, char** argv) {
     return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
   if (command == "windows" && argc == 3) return WindowsOfClass(argv[2]);
   if (command == "photo" && argc == 7) return Photo();
+  if (command == "story" && argc == 2) return Story();
+  if (command == "save-story" && argc == 3) return SaveStory();
   if (command == "isadmin" && argc == 2) {
     std::printf("isadmin=%d\n", IsUserAnAdmin() ? 1 : 0);
     return 0;
@@ -257,6 +276,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: win-probe profile | version <file> | window <caption> | "
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
-               "photo <file> <width> <height> fit|fill <out.ppm>\n");
+               "photo <file> <width> <height> fit|fill <out.ppm> | story | save-story <path>\n");
   return 2;
 }
