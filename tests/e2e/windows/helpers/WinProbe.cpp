@@ -3,7 +3,8 @@
 //
 //   win-probe profile            runs a profile batch from standard input (ProfileBatch.h)
 //   win-probe version <file>     the version record, icons and manifest of an executable
-//   win-probe window <caption>   a top-level window and its child controls
+//   win-probe window <caption>   a top-level window and its child controls (a combo box's
+//                                items too)
 //   win-probe send <caption> <message> <wparam>
 //                                sends a message (a number, or "gettext") to a top-level window
 //   win-probe isadmin            whether the user is an administrator, by the shell's own test
@@ -18,10 +19,14 @@
 //                                service and its order of the policy layers: "story=", "source="
 //   win-probe save-story <path>  stores <path> (in any language) as the user's story choice, as
 //                                the setup dialog does
+//   win-probe choose-file <start>
+//                                the saver's file dialog for a story, owned by a window captioned
+//                                "Probe owner": "chosen=<UTF-8 path>", or "cancelled=1"
 //
 // Output is one "name=value" item a line, lines ending in "\n" alone.
 
 // The platform interface goes before <windows.h>, whose macros would rename its members.
+#include "platform/win32/FileDialog.h"
 #include "platform/win32/Photos.h"
 #include "platform/win32/SystemServices.h"
 
@@ -139,8 +144,24 @@ void Describe(const char* what, HWND window) {
 
 BOOL CALLBACK DescribeChild(HWND child, LPARAM) {
   Describe("child", child);
-  std::printf(" checked=%d\n",
+  std::printf(" checked=%d",
               static_cast<int>(SendMessageA(child, BM_GETCHECK, 0, 0) == BST_CHECKED));
+  // A list of texts in a combo box, which its caption does not show: the selected item's index,
+  // then every item. Owner-drawn ones hold what their owner alone can read.
+  char cls[16] = "";
+  const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
+  if (GetClassNameA(child, cls, sizeof cls) && lstrcmpiA(cls, "ComboBox") == 0 &&
+      !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
+    std::printf(" selected=%d items=", static_cast<int>(SendMessageW(child, CB_GETCURSEL, 0, 0)));
+    const int count = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      const LRESULT length = SendMessageW(child, CB_GETLBTEXTLEN, i, 0);
+      std::wstring item(static_cast<std::size_t>(length), L'\0');
+      SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+      std::printf("%s%s", i ? "|" : "", win32::Utf8(item).c_str());
+    }
+  }
+  std::printf("\n");
   return TRUE;
 }
 
@@ -253,6 +274,23 @@ int SaveStory() {
   return 0;
 }
 
+// The dialog is modal over its owner, as over the setup dialog: the test sees the owner disabled
+// while the dialog is up.
+int ChooseFile() {
+  HWND owner = CreateWindowExA(0, "STATIC", "Probe owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                               300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  win32::FileDialogs dialogs;
+  const std::optional<std::string> chosen =
+      dialogs.ChooseFileToOpen(reinterpret_cast<platform::WindowHandle>(owner), "Choose a story",
+                               Utf8Arguments()[2], "Story files", {"*.txt"});
+  if (chosen)
+    std::printf("chosen=%s\n", chosen->c_str());
+  else
+    std::printf("cancelled=1\n");
+  DestroyWindow(owner);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,6 +307,7 @@ int main(int argc, char** argv) {
   if (command == "photo" && argc == 7) return Photo();
   if (command == "story" && argc == 2) return Story();
   if (command == "save-story" && argc == 3) return SaveStory();
+  if (command == "choose-file" && argc == 3) return ChooseFile();
   if (command == "isadmin" && argc == 2) {
     std::printf("isadmin=%d\n", IsUserAnAdmin() ? 1 : 0);
     return 0;
@@ -276,6 +315,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: win-probe profile | version <file> | window <caption> | "
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
-               "photo <file> <width> <height> fit|fill <out.ppm> | story | save-story <path>\n");
+               "photo <file> <width> <height> fit|fill <out.ppm> | story | save-story <path> | "
+               "choose-file <start>\n");
   return 2;
 }
