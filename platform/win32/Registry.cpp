@@ -1,12 +1,15 @@
 // HKEY_CURRENT_USER as the registry-backed profile object uses it, and the policies over it: keys
 // opened per call and closed on return, text written as REG_SZ, values of any type read with
-// their type.
+// their type. Names and text go through the wide calls, so a value in any language (a story's
+// path) is kept as written; ASCII text, the speed's, is stored the same either way.
 #include "platform/win32/Win32Api.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemServices.h"
+#include "platform/win32/Utf16.h"
 
 namespace win32 {
 
@@ -18,17 +21,19 @@ constexpr const char* kPolicyKey = "Software\\Policies\\Orvane\\Tobble screen sa
 
 UniqueKey CreateOrOpenKey(const std::string& key) {
   UniqueKey created;
-  if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_READ | KEY_WRITE, nullptr, created.Out(), nullptr) != ERROR_SUCCESS)
     throw platform::RegistryError("Failed to create key " + key);
   return created;
 }
 
-// The text of REG_SZ data: up to its terminator, which a writer may have left out.
+// The text of REG_SZ data (UTF-16): up to its terminator, which a writer may have left out, as
+// may it leave an odd byte at the end.
 std::string TextOf(const std::vector<char>& data) {
-  std::string text(data.begin(), data.end());
-  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
-  return text;
+  std::wstring text(data.size() / sizeof(wchar_t), L'\0');
+  std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
+  if (const auto end = text.find(L'\0'); end != std::wstring::npos) text.resize(end);
+  return Utf8(text);
 }
 
 platform::RegValue ValueOf(DWORD type, const std::vector<char>& data) {
@@ -59,17 +64,19 @@ platform::RegReading Read(HKEY root, const std::string& key, const std::string& 
                           REGSAM access) {
   using Status = platform::RegReading::Status;
   UniqueKey opened;
-  const LONG status = ::RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | access, opened.Out());
+  const LONG status = ::RegOpenKeyExW(root, Wide(key).c_str(), 0, KEY_READ | access, opened.Out());
   if (status == ERROR_FILE_NOT_FOUND) return {Status::Absent, {}};
   if (status != ERROR_SUCCESS) return {Status::Unreadable, {}};
   // The value may grow between the size query and the read; ask again until it fits.
+  const std::wstring wideName = Wide(name);
   DWORD type = 0, size = 0;
   std::vector<char> data;
   for (;;) {
-    LONG queried = ::RegQueryValueExA(opened.Get(), name.c_str(), nullptr, &type, nullptr, &size);
+    LONG queried =
+        ::RegQueryValueExW(opened.Get(), wideName.c_str(), nullptr, &type, nullptr, &size);
     if (queried == ERROR_SUCCESS) {
       data.assign(size, '\0');
-      queried = ::RegQueryValueExA(opened.Get(), name.c_str(), nullptr, &type,
+      queried = ::RegQueryValueExW(opened.Get(), wideName.c_str(), nullptr, &type,
                                    reinterpret_cast<BYTE*>(data.data()), &size);
     }
     if (queried == ERROR_MORE_DATA) continue;
@@ -101,9 +108,10 @@ platform::RegReading Registry::ReadValue(platform::RegLayer layer, const std::st
 
 void Registry::SetString(const std::string& key, const std::string& name, const std::string& text) {
   const UniqueKey opened = CreateOrOpenKey(key);
-  if (::RegSetValueExA(opened.Get(), name.c_str(), 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS)
+  const std::wstring data = Wide(text);
+  if (::RegSetValueExW(opened.Get(), Wide(name).c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(data.c_str()),
+                       static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
     throw platform::RegistryError("Failed to set data for '" + name + "'");
 }
 

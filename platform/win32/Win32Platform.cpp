@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "forms/ParamStr.h"
+#include "platform/win32/FileDialog.h"
 #include "platform/win32/Monitors.h"
 #include "platform/win32/Photos.h"
 #include "platform/win32/SystemServices.h"
@@ -34,6 +35,7 @@ class Win32Platform final : public platform::Platform {
   platform::ClockService& Clock() override { return clock_; }
   platform::MonitorService& Monitors() override { return monitors_; }
   platform::PhotoService& Photos() override { return photos_; }
+  platform::FileDialogService& FileDialogs() override { return fileDialogs_; }
 
   void ShowException(const std::string& message) override {
     ::MessageBoxA(nullptr, message.c_str(), windows_.Title().c_str(),
@@ -67,6 +69,7 @@ class Win32Platform final : public platform::Platform {
   win32::Clock clock_;
   win32::Monitors monitors_;
   win32::Photos photos_;
+  win32::FileDialogs fileDialogs_;
 };
 }  // namespace
 

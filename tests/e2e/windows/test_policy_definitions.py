@@ -12,6 +12,7 @@ import pytest
 from conftest import wait_for
 from test_config import checked, open_dialog
 from test_policy import POLICY_KEY
+from test_story_choice import PATHS, story
 
 ROOT = pathlib.Path(__file__).resolve().parents[3] / "installer" / "policy"
 NS = {"p": "http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions"}
@@ -54,7 +55,8 @@ def test_every_reference_resolves_and_every_policy_writes_where_the_saver_reads(
     policies = definitions().findall(".//p:policies/p:policy", NS)
     # Both hives: the saver reads the machine's policy first, then the user's.
     assert {(p.get("name"), p.get("key"), p.get("class")) for p in policies} == {
-        ("MessageSpeed", POLICY_KEY, "Both"), ("RequirePassword", POLICY_KEY, "Both")}
+        ("MessageSpeed", POLICY_KEY, "Both"), ("Story", POLICY_KEY, "Both"),
+        ("RequirePassword", POLICY_KEY, "Both")}
     # Every element of a policy is offered on its page.
     for p in policies:
         ids = {e.get("id") for e in p.iterfind("p:elements/*", NS)}
@@ -101,6 +103,18 @@ def test_a_speed_item_enabled_by_group_policy_is_the_one_the_panel_shows_fixed(
     assert all(r["enabled"] == "0" for r in dialog.radios)
     saver.screen.keys("Escape")
     assert process.wait(timeout=60) == 0
+
+
+def test_a_story_enabled_by_group_policy_is_the_one_the_saver_plays(saver, machine_policy):
+    text = policy("Story").find("p:elements/p:text", NS)
+    # Written as REG_SZ (the saver expands nothing), and long enough for any path.
+    assert text.get("expandable", "false") == "false"
+    assert int(text.get("maxLength", "1023")) >= 32767
+    assert text.get("required", "false") == "false"  # empty: the built-in story
+    assert saver.wine.run(saver.wine.settings.win_probe, "save-story", PATHS[0]).returncode == 0
+    for path in (PATHS[1], ""):
+        machine_policy(text.get("valueName"), path, "REG_SZ")
+        assert story(saver.wine) == (path, "administrator")
 
 
 @pytest.fixture

@@ -6,7 +6,7 @@ import subprocess
 
 # System libraries every Windows has; msvcrt is the system's C library.
 SYSTEM = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-          "comctl32.dll", "ole32.dll", "winmm.dll", "msvcrt.dll"}
+          "comctl32.dll", "comdlg32.dll", "ole32.dll", "winmm.dll", "msvcrt.dll"}
 
 
 def test_only_system_libraries_are_imported():

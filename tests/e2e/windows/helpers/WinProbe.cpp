@@ -3,7 +3,8 @@
 //
 //   win-probe profile            runs a profile batch from standard input (ProfileBatch.h)
 //   win-probe version <file>     the version record, icons and manifest of an executable
-//   win-probe window <caption>   a top-level window and its child controls
+//   win-probe window <caption>   a top-level window and its child controls (a combo box's
+//                                items too)
 //   win-probe send <caption> <message> <wparam>
 //                                sends a message (a number, or "gettext") to a top-level window
 //   win-probe isadmin            whether the user is an administrator, by the shell's own test
@@ -14,11 +15,20 @@
 //                                saver's own photo service into a box of that size: the status,
 //                                the photo's area in the box and the decoder's reduction, and the
 //                                box as a binary PPM picture
+//   win-probe story              the story the saver would play, by the saver's own registry
+//                                service and its order of the policy layers: "story=", "source="
+//   win-probe save-story <path>  stores <path> (in any language) as the user's story choice, as
+//                                the setup dialog does
+//   win-probe choose-file <start>
+//                                the saver's file dialog for a story, owned by a window captioned
+//                                "Probe owner": "chosen=<UTF-8 path>", or "cancelled=1"
 //
 // Output is one "name=value" item a line, lines ending in "\n" alone.
 
 // The platform interface goes before <windows.h>, whose macros would rename its members.
+#include "platform/win32/FileDialog.h"
 #include "platform/win32/Photos.h"
+#include "platform/win32/SystemServices.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -33,6 +43,8 @@
 #include <vector>
 
 #include "ProfileBatch.h"
+#include "platform/win32/Utf16.h"
+#include "settings/StoryChoice.h"
 
 namespace {
 
@@ -132,8 +144,24 @@ void Describe(const char* what, HWND window) {
 
 BOOL CALLBACK DescribeChild(HWND child, LPARAM) {
   Describe("child", child);
-  std::printf(" checked=%d\n",
+  std::printf(" checked=%d",
               static_cast<int>(SendMessageA(child, BM_GETCHECK, 0, 0) == BST_CHECKED));
+  // A list of texts in a combo box, which its caption does not show: the selected item's index,
+  // then every item. Owner-drawn ones hold what their owner alone can read.
+  char cls[16] = "";
+  const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
+  if (GetClassNameA(child, cls, sizeof cls) && lstrcmpiA(cls, "ComboBox") == 0 &&
+      !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
+    std::printf(" selected=%d items=", static_cast<int>(SendMessageW(child, CB_GETCURSEL, 0, 0)));
+    const int count = static_cast<int>(SendMessageW(child, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      const LRESULT length = SendMessageW(child, CB_GETLBTEXTLEN, i, 0);
+      std::wstring item(static_cast<std::size_t>(length), L'\0');
+      SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+      std::printf("%s%s", i ? "|" : "", win32::Utf8(item).c_str());
+    }
+  }
+  std::printf("\n");
   return TRUE;
 }
 
@@ -199,13 +227,7 @@ std::vector<std::string> Utf8Arguments() {
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
-    text.resize(text.size() - 1);
-    arguments.push_back(text);
-  }
+  for (int i = 0; i < count; ++i) arguments.push_back(win32::Utf8(wide[i]));
   LocalFree(wide);
   return arguments;
 }
@@ -236,6 +258,39 @@ int Photo() {
   return out ? 0 : 1;
 }
 
+int Story() {
+  static const char* const kSources[] = {"administrator", "command-line", "user", "system-default",
+                                         "built-in"};
+  win32::Registry registry;
+  const auto decided = settings::DecideStory(registry);
+  std::printf("story=%s\nsource=%s\n", decided.value.c_str(),
+              kSources[static_cast<int>(decided.source)]);
+  return 0;
+}
+
+int SaveStory() {
+  win32::Registry registry;
+  settings::SaveStoryChoice(registry, Utf8Arguments()[2]);
+  return 0;
+}
+
+// The dialog is modal over its owner, as over the setup dialog: the test sees the owner disabled
+// while the dialog is up.
+int ChooseFile() {
+  HWND owner = CreateWindowExA(0, "STATIC", "Probe owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                               300, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  win32::FileDialogs dialogs;
+  const std::optional<std::string> chosen =
+      dialogs.ChooseFileToOpen(reinterpret_cast<platform::WindowHandle>(owner), "Choose a story",
+                               Utf8Arguments()[2], "Story files", {"*.txt"});
+  if (chosen)
+    std::printf("chosen=%s\n", chosen->c_str());
+  else
+    std::printf("cancelled=1\n");
+  DestroyWindow(owner);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +305,9 @@ int main(int argc, char** argv) {
     return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
   if (command == "windows" && argc == 3) return WindowsOfClass(argv[2]);
   if (command == "photo" && argc == 7) return Photo();
+  if (command == "story" && argc == 2) return Story();
+  if (command == "save-story" && argc == 3) return SaveStory();
+  if (command == "choose-file" && argc == 3) return ChooseFile();
   if (command == "isadmin" && argc == 2) {
     std::printf("isadmin=%d\n", IsUserAnAdmin() ? 1 : 0);
     return 0;
@@ -257,6 +315,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: win-probe profile | version <file> | window <caption> | "
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
-               "photo <file> <width> <height> fit|fill <out.ppm>\n");
+               "photo <file> <width> <height> fit|fill <out.ppm> | story | save-story <path> | "
+               "choose-file <start>\n");
   return 2;
 }
