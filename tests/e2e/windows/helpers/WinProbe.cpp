@@ -14,11 +14,17 @@
 //                                saver's own photo service into a box of that size: the status,
 //                                the photo's area in the box and the decoder's reduction, and the
 //                                box as a binary PPM picture
+//   win-probe text <face> <height> <text.txt> <width> <out.ppm>
+//                                the line of text in a UTF-8 file (any language) through the
+//                                screen saver's own text service: its drawn width, and the line
+//                                drawn in yellow centred on black in a box that wide, as a
+//                                binary PPM picture
 //
 // Output is one "name=value" item a line, lines ending in "\n" alone.
 
 // The platform interface goes before <windows.h>, whose macros would rename its members.
 #include "platform/win32/Photos.h"
+#include "platform/win32/Text.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -29,6 +35,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -210,6 +217,18 @@ std::vector<std::string> Utf8Arguments() {
   return arguments;
 }
 
+bool WritePpm(const forms::TBitmap& bitmap, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << bitmap.Width() << ' ' << bitmap.Height() << "\n255\n";
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const forms::TRgb c = bitmap.Pixel(x, y);
+      const char rgb[3] = {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+      out.write(rgb, 3);
+    }
+  return static_cast<bool>(out);
+}
+
 int Photo() {
   const std::vector<std::string> args = Utf8Arguments();
   const platform::PhotoFit fit = args[5] == "fill" ? platform::PhotoFit::Fill : platform::PhotoFit::Fit;
@@ -224,16 +243,23 @@ int Photo() {
   std::printf("area=%d %d %d %d\n", photo.area.Left, photo.area.Top, photo.area.Width,
               photo.area.Height);
   std::printf("reduction=%d\n", photo.reduction);
-  const forms::TBitmap& bitmap = photo.bitmap;
-  std::ofstream out(args[6], std::ios::binary);
-  out << "P6\n" << bitmap.Width() << ' ' << bitmap.Height() << "\n255\n";
-  for (int y = 0; y < bitmap.Height(); ++y)
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const forms::TRgb c = bitmap.Pixel(x, y);
-      const char rgb[3] = {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
-      out.write(rgb, 3);
-    }
-  return out ? 0 : 1;
+  return WritePpm(photo.bitmap, args[6]) ? 0 : 1;
+}
+
+int TextLine() {
+  const std::vector<std::string> args = Utf8Arguments();
+  std::ifstream in(args[4], std::ios::binary);
+  const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  win32::Gdi gdi;
+  win32::Text text(gdi);
+  forms::TFont font;
+  font.Name = args[2];
+  font.Height = std::atoi(args[3].c_str());
+  font.Color = 0x00FFFF;  // yellow, as 0x00BBGGRR
+  std::printf("width=%d\n", text.DrawnWidth(font, line));
+  forms::TBitmap bitmap(std::atoi(args[5].c_str()), font.Height * 2);
+  text.DrawCentred(bitmap, forms::TRect{0, 0, bitmap.Width(), bitmap.Height()}, font, line);
+  return WritePpm(bitmap, args[6]) ? 0 : 1;
 }
 
 }  // namespace
@@ -250,6 +276,7 @@ int main(int argc, char** argv) {
     return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
   if (command == "windows" && argc == 3) return WindowsOfClass(argv[2]);
   if (command == "photo" && argc == 7) return Photo();
+  if (command == "text" && argc == 7) return TextLine();
   if (command == "isadmin" && argc == 2) {
     std::printf("isadmin=%d\n", IsUserAnAdmin() ? 1 : 0);
     return 0;
@@ -257,6 +284,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: win-probe profile | version <file> | window <caption> | "
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
-               "photo <file> <width> <height> fit|fill <out.ppm>\n");
+               "photo <file> <width> <height> fit|fill <out.ppm> | "
+               "text <face> <height> <text.txt> <width> <out.ppm>\n");
   return 2;
 }
