@@ -62,14 +62,17 @@ void PaintLabel(HDC dc, const forms::TLabel& label, Gdi& gdi) {
   RECT r = ControlRect(label);
   ::FillRect(dc, &r, gdi.Brush(Gdi::Colour(label.Color)));
   if (label.Caption().empty()) return;
-  const Selected font(dc, gdi.FontFor(label.Font(), label.Caption()));
+  HFONT font = gdi.FontFor(label.Font(), label.Caption());
+  const Selected selected(dc, font);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, Gdi::Colour(label.Font().Color));
   // One line, clipped to the label: a caption wider than its band is cut at both ends. A label
   // sized to its text has nothing to cut, and a glyph that overhangs the measured width stays.
-  UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_TOP | (label.AutoSize ? DT_NOCLIP : 0);
-  format |= label.Alignment == forms::TAlignment::taCenter ? DT_CENTER : DT_LEFT;
-  DrawLine(dc, label.Caption(), r, format);
+  const UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_TOP | (label.AutoSize ? DT_NOCLIP : 0);
+  if (label.Alignment == forms::TAlignment::taCenter)
+    DrawCentredLine(dc, font, label.Caption(), r, format);
+  else
+    DrawLine(dc, label.Caption(), r, format | DT_LEFT);
 }
 
 void PaintRadioGroupFrame(HDC dc, const forms::TRadioGroup& group, Gdi& gdi) {

@@ -37,14 +37,13 @@ void Text::DrawCentred(forms::TBitmap& bitmap, const forms::TRect& box, const fo
 
   {
     const Selected selectedBitmap(dc.Get(), section.Get());
-    const Selected selectedFont(dc.Get(), gdi_.FontFor(font, utf8));
     ::SetBkMode(dc.Get(), TRANSPARENT);
     ::SetTextColor(dc.Get(), Gdi::Colour(font.Color));
-    // Centred by the line's shaped width, which the system's own centring may not take in.
-    const SIZE size = TextSize(dc.Get(), gdi_.FontFor(font, utf8), utf8);
-    RECT r{box.Left - left + (box.Width - size.cx) / 2, box.Top - top,
-           box.Left - left + (box.Width + size.cx) / 2 + 1, box.Top - top + box.Height};
-    DrawLine(dc.Get(), utf8, r, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_VCENTER | DT_NOCLIP);
+    // The section holds no more than the box's part of the bitmap: it cuts the line itself.
+    const RECT r{box.Left - left, box.Top - top, box.Left - left + box.Width,
+                 box.Top - top + box.Height};
+    DrawCentredLine(dc.Get(), gdi_.FontFor(font, utf8), utf8, r,
+                    DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_NOCLIP);
     ::GdiFlush();
   }
   for (int y = 0; y < height; ++y)

@@ -27,6 +27,16 @@ int DrawLine(HDC dc, const std::string& text, RECT& r, UINT format) {
   return ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, format);
 }
 
+void DrawCentredLine(HDC dc, HFONT font, const std::string& text, const RECT& r, UINT format) {
+  const SIZE size = TextSize(dc, font, text);
+  const SavedDc saved(dc);
+  if (!(format & DT_NOCLIP)) ::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+  const Selected selected(dc, font);
+  const int left = r.left + (r.right - r.left - size.cx) / 2;
+  RECT line{left, r.top, left + size.cx, r.bottom};
+  DrawLine(dc, text, line, (format & ~DT_CENTER) | DT_LEFT | DT_NOCLIP);
+}
+
 SIZE TextSize(HDC dc, HFONT font, const std::string& text) {
   const Selected selected(dc, font);
   RECT r{0, 0, 0, 0};

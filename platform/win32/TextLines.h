@@ -13,6 +13,10 @@ namespace win32 {
 std::wstring Wide(const std::string& text);
 // DrawTextW of the caption into `r`, in the selected font.
 int DrawLine(HDC dc, const std::string& text, RECT& r, UINT format);
+// DrawTextW of the caption centred across `r` by its width as TextSize measures it (a system's
+// own centring may measure a line of joined letters unshaped), in `font`; cut at the edges of
+// `r` unless `format` has DT_NOCLIP.
+void DrawCentredLine(HDC dc, HFONT font, const std::string& text, const RECT& r, UINT format);
 // The size of one line of text in a font.
 SIZE TextSize(HDC dc, HFONT font, const std::string& text);
 // The line height of a font.

@@ -26,9 +26,14 @@ def draw(wine, folder, name, text):
         return int(fields["width"]), image.convert("RGB")
 
 
+def lit_box(image):
+    """(left, top, right, bottom) of the part of the picture that holds every lit pixel."""
+    return image.convert("L").point(lambda v: 255 if v > 60 else 0).getbbox()
+
+
 def lit(image):
-    """The part of the picture that holds every lit pixel, cropped."""
-    box = image.convert("L").point(lambda v: 255 if v > 60 else 0).getbbox()
+    """That part, cropped; None when nothing is lit."""
+    box = lit_box(image)
     return image.crop(box) if box else None
 
 
@@ -60,6 +65,8 @@ def test_other_scripts_get_their_glyphs(wine, tmp_path, language, text):
     assert width > 0
     # Drawn as measured: the ink spans about the measured width, centred in the box.
     assert abs(shown.width - width) <= HEIGHT // 4, (shown.width, width)
+    left, _, right, _ = lit_box(image)
+    assert abs((left + right) / 2 - BOX_WIDTH / 2) <= HEIGHT // 4, (left, right)
     # Not the boxes (or blanks) of glyphs the fonts lack.
     missing = lit(boxes)
     assert missing is None or apart(shown, missing) > 0.3
