@@ -16,6 +16,7 @@
 #include "platform/linux/Registry.h"
 #include "platform/linux/Security.h"
 #include "platform/linux/Shell.h"
+#include "platform/linux/Text.h"
 #include "platform/linux/WindowDriver.h"
 #include "platform/posix/FileGuard.h"
 
@@ -43,6 +44,7 @@ class LinuxPlatform final : public platform::Platform {
   platform::ClockService& Clock() override { return clock_; }
   platform::MonitorService& Monitors() override { return driver_->Monitors(); }
   platform::PhotoService& Photos() override { return photos_; }
+  platform::TextService& Text() override { return text_; }
   // One line on standard error.
   void ShowException(const std::string& message) override;
 
@@ -67,6 +69,7 @@ class LinuxPlatform final : public platform::Platform {
   linuxos::Security security_;
   linuxos::Shell shell_;
   linuxos::Photos photos_;
+  linuxos::Text text_;
   linuxos::Clock clock_;
 };
 

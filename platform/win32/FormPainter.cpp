@@ -62,34 +62,37 @@ void PaintLabel(HDC dc, const forms::TLabel& label, Gdi& gdi) {
   RECT r = ControlRect(label);
   ::FillRect(dc, &r, gdi.Brush(Gdi::Colour(label.Color)));
   if (label.Caption().empty()) return;
-  const Selected font(dc, gdi.Font(label.Font()));
+  HFONT font = gdi.FontFor(label.Font(), label.Caption());
+  const Selected selected(dc, font);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, Gdi::Colour(label.Font().Color));
   // One line, clipped to the label: a caption wider than its band is cut at both ends. A label
   // sized to its text has nothing to cut, and a glyph that overhangs the measured width stays.
-  UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_TOP | (label.AutoSize ? DT_NOCLIP : 0);
-  format |= label.Alignment == forms::TAlignment::taCenter ? DT_CENTER : DT_LEFT;
-  ::DrawTextA(dc, label.Caption().c_str(), static_cast<int>(label.Caption().size()), &r, format);
+  const UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_TOP | (label.AutoSize ? DT_NOCLIP : 0);
+  if (label.Alignment == forms::TAlignment::taCenter)
+    DrawCentredLine(dc, font, label.Caption(), r, format);
+  else
+    DrawLine(dc, label.Caption(), r, format | DT_LEFT);
 }
 
 void PaintRadioGroupFrame(HDC dc, const forms::TRadioGroup& group, Gdi& gdi) {
   const RECT r = ControlRect(group);
   ::FillRect(dc, &r, gdi.Brush(Gdi::Colour(group.Color)));
-  const Selected font(dc, gdi.Font(group.Font()));
+  HFONT captionFont = gdi.FontFor(group.Font(), group.Caption());
+  const Selected font(dc, captionFont);
   const int lineHeight = LineHeight(dc, gdi.Font(group.Font()));
   RECT frame = r;
   frame.top += lineHeight / 2;
   ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
   if (group.Caption().empty()) return;
-  const SIZE text = TextSize(dc, gdi.Font(group.Font()), group.Caption());
+  const SIZE text = TextSize(dc, captionFont, group.Caption());
   RECT caption{r.left + 8, r.top, r.left + 8 + text.cx + 2, r.top + lineHeight};
   ::FillRect(dc, &caption, gdi.Brush(Gdi::Colour(group.Color)));
   ::SetBkMode(dc, TRANSPARENT);
   // A disabled group's caption is greyed, as its items are by the system.
   ::SetTextColor(dc, group.Enabled() ? Gdi::Colour(group.Font().Color)
                                      : ::GetSysColor(COLOR_GRAYTEXT));
-  ::DrawTextA(dc, group.Caption().c_str(), static_cast<int>(group.Caption().size()), &caption,
-              DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_TOP);
+  DrawLine(dc, group.Caption(), caption, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER | DT_TOP);
 }
 
 void PaintChildren(HDC dc, const forms::TWinControl& container, Gdi& gdi, const RECT& clip);
@@ -137,21 +140,6 @@ void PaintForm(HDC dc, forms::TForm& form, Gdi& gdi) {
   if (::GetClipBox(dc, &clip) == NULLREGION) return;
   ::FillRect(dc, &clip, gdi.Brush(Gdi::Colour(form.Color)));
   PaintChildren(dc, form, gdi, clip);
-}
-
-SIZE TextSize(HDC dc, HFONT font, const std::string& text) {
-  const Selected selected(dc, font);
-  RECT r{0, 0, 0, 0};
-  ::DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-  return SIZE{r.right - r.left, r.bottom - r.top};
-}
-
-int LineHeight(HDC dc, HFONT font) {
-  const Selected selected(dc, font);
-  TEXTMETRICA metrics{};
-  ::GetTextMetricsA(dc, &metrics);
-  return metrics.tmHeight;
 }
 
 std::vector<RECT> RadioItemRects(const forms::TRadioGroup& group, int lineHeight) {

@@ -10,6 +10,7 @@
 
 #include "forms/Form.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/TextLines.h"
 
 namespace win32 {
 
@@ -21,11 +22,6 @@ RECT PictureAreaOnForm(const forms::TImage& image, const forms::TRect& area);
 
 // Paints every control of the form that intersects the device context's clip box.
 void PaintForm(HDC dc, forms::TForm& form, Gdi& gdi);
-
-// The size of one line of text in a font.
-SIZE TextSize(HDC dc, HFONT font, const std::string& text);
-// The line height of a font.
-int LineHeight(HDC dc, HFONT font);
 
 // Where the items of a radio group lie, in the group's own coordinates, given the line height
 // of its font: columns filled top-down, the rows sharing the height below the caption.

@@ -139,7 +139,8 @@ void FormWindow::SizeLabels() {
     auto* label = dynamic_cast<forms::TLabel*>(control);
     if (!label || !label->AutoSize) continue;
     const SIZE size =
-        TextSize(screen.Get(), system_.Graphics().Font(label->Font()), label->Caption());
+        TextSize(screen.Get(), system_.Graphics().FontFor(label->Font(), label->Caption()),
+                 label->Caption());
     if (size.cx != label->Width() || size.cy != label->Height())
       label->SetBounds(label->Left(), label->Top(), size.cx, size.cy);
   }

@@ -30,13 +30,7 @@ void DrawGlyphImage(HDC dc, const forms::TBitmap& glyph, const forms::TRect& ima
       p[2] = c.r;
     }
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = Gdi::TopDown24(w, h);
   ::SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
                       static_cast<UINT>(h), rows.data(), &info, DIB_RGB_COLORS);
 }
@@ -84,8 +78,8 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, const forms::TBitBtn& button, G
   } else if (standard) {
     glyphWidth = glyphHeight = kStandardGlyphSize;
   }
-  HFONT font = gdi.Font(button.Font());
   const std::string& caption = button.Caption();
+  HFONT font = gdi.FontFor(button.Font(), caption);
   const SIZE text = TextSize(dc, font, caption);
   const int gap = glyphWidth > 0 && !caption.empty() ? kGlyphSpacing : 0;
   const int shift = pushed ? 1 : 0;
@@ -103,8 +97,7 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, const forms::TBitBtn& button, G
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   RECT textRect{x, middle - text.cy / 2, x + text.cx, middle - text.cy / 2 + text.cy};
-  ::DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect,
-              DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
+  DrawLine(dc, caption, textRect, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
 
   if (focused) {
     RECT focus = r;

@@ -8,6 +8,7 @@
 #include "platform/win32/Monitors.h"
 #include "platform/win32/Photos.h"
 #include "platform/win32/SystemServices.h"
+#include "platform/win32/Text.h"
 #include "platform/win32/WindowProcs.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -36,6 +37,7 @@ class Win32Platform final : public platform::Platform {
   platform::MonitorService& Monitors() override { return monitors_; }
   platform::PhotoService& Photos() override { return photos_; }
   platform::FileDialogService& FileDialogs() override { return fileDialogs_; }
+  platform::TextService& Text() override { return text_; }
 
   void ShowException(const std::string& message) override {
     ::MessageBoxA(nullptr, message.c_str(), windows_.Title().c_str(),
@@ -70,6 +72,7 @@ class Win32Platform final : public platform::Platform {
   win32::Monitors monitors_;
   win32::Photos photos_;
   win32::FileDialogs fileDialogs_;
+  win32::Text text_{windows_.Graphics()};
 };
 }  // namespace
 

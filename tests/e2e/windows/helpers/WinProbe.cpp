@@ -22,6 +22,11 @@
 //   win-probe choose-file <start>
 //                                the saver's file dialog for a story, owned by a window captioned
 //                                "Probe owner": "chosen=<UTF-8 path>", or "cancelled=1"
+//   win-probe text <face> <height> <text.txt> <width> <out.ppm>
+//                                the line of text in a UTF-8 file (any language) through the
+//                                screen saver's own text service: its drawn width, and the line
+//                                drawn in yellow centred on black in a box that wide, as a
+//                                binary PPM picture
 //
 // Output is one "name=value" item a line, lines ending in "\n" alone.
 
@@ -29,6 +34,7 @@
 #include "platform/win32/FileDialog.h"
 #include "platform/win32/Photos.h"
 #include "platform/win32/SystemServices.h"
+#include "platform/win32/Text.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -39,6 +45,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -232,6 +239,18 @@ std::vector<std::string> Utf8Arguments() {
   return arguments;
 }
 
+bool WritePpm(const forms::TBitmap& bitmap, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << bitmap.Width() << ' ' << bitmap.Height() << "\n255\n";
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const forms::TRgb c = bitmap.Pixel(x, y);
+      const char rgb[3] = {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+      out.write(rgb, 3);
+    }
+  return static_cast<bool>(out);
+}
+
 int Photo() {
   const std::vector<std::string> args = Utf8Arguments();
   const platform::PhotoFit fit = args[5] == "fill" ? platform::PhotoFit::Fill : platform::PhotoFit::Fit;
@@ -246,16 +265,23 @@ int Photo() {
   std::printf("area=%d %d %d %d\n", photo.area.Left, photo.area.Top, photo.area.Width,
               photo.area.Height);
   std::printf("reduction=%d\n", photo.reduction);
-  const forms::TBitmap& bitmap = photo.bitmap;
-  std::ofstream out(args[6], std::ios::binary);
-  out << "P6\n" << bitmap.Width() << ' ' << bitmap.Height() << "\n255\n";
-  for (int y = 0; y < bitmap.Height(); ++y)
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const forms::TRgb c = bitmap.Pixel(x, y);
-      const char rgb[3] = {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
-      out.write(rgb, 3);
-    }
-  return out ? 0 : 1;
+  return WritePpm(photo.bitmap, args[6]) ? 0 : 1;
+}
+
+int TextLine() {
+  const std::vector<std::string> args = Utf8Arguments();
+  std::ifstream in(args[4], std::ios::binary);
+  const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  win32::Gdi gdi;
+  win32::Text text(gdi);
+  forms::TFont font;
+  font.Name = args[2];
+  font.Height = std::atoi(args[3].c_str());
+  font.Color = 0x00FFFF;  // yellow, as 0x00BBGGRR
+  std::printf("width=%d\n", text.DrawnWidth(font, line));
+  forms::TBitmap bitmap(std::atoi(args[5].c_str()), font.Height * 2);
+  text.DrawCentred(bitmap, forms::TRect{0, 0, bitmap.Width(), bitmap.Height()}, font, line);
+  return WritePpm(bitmap, args[6]) ? 0 : 1;
 }
 
 int Story() {
@@ -308,6 +334,7 @@ int main(int argc, char** argv) {
   if (command == "story" && argc == 2) return Story();
   if (command == "save-story" && argc == 3) return SaveStory();
   if (command == "choose-file" && argc == 3) return ChooseFile();
+  if (command == "text" && argc == 7) return TextLine();
   if (command == "isadmin" && argc == 2) {
     std::printf("isadmin=%d\n", IsUserAnAdmin() ? 1 : 0);
     return 0;
@@ -317,5 +344,7 @@ int main(int argc, char** argv) {
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
                "photo <file> <width> <height> fit|fill <out.ppm> | story | save-story <path> | "
                "choose-file <start>\n");
+               "photo <file> <width> <height> fit|fill <out.ppm> | "
+               "text <face> <height> <text.txt> <width> <out.ppm>\n");
   return 2;
 }
