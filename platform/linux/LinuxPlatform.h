@@ -11,6 +11,7 @@
 #include "platform/linux/Clock.h"
 #include "platform/linux/Driver.h"
 #include "platform/linux/Files.h"
+#include "platform/linux/Log.h"
 #include "platform/linux/Photos.h"
 #include "platform/linux/Profiles.h"
 #include "platform/linux/Registry.h"
@@ -45,6 +46,7 @@ class LinuxPlatform final : public platform::Platform {
   platform::PhotoService& Photos() override { return photos_; }
   // One line on standard error.
   void ShowException(const std::string& message) override;
+  void LogLine(const std::string& line) override { LogError(line); }
 
  private:
   // The locale, before anything reads the keyboard or formats a date.

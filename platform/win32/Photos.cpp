@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win32/Handles.h"
+#include "platform/win32/Wide.h"
 #include "story/Exif.h"
 #include "story/PhotoPainter.h"
 
@@ -27,14 +28,6 @@ using Bytes = std::span<const std::uint8_t>;
 // Enough of the file's start for its signature, a PNG's header and the EXIF block, which a
 // camera writes right after the JPEG's first marker (an APP1 segment holds at most 64 KiB).
 constexpr DWORD kHeadBytes = 128 * 1024;
-
-std::wstring Wide(const std::string& utf8) {
-  const int size = static_cast<int>(utf8.size());
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-  return wide;
-}
 
 std::string SystemMessage(DWORD code) {
   char* text = nullptr;
