@@ -74,14 +74,14 @@ class TestPhotos final : public platform::PhotoService {
 };
 
 // Rows: 0 marker (the title card's copy), 1 opening, 2-9 clearing, 10 marker (photo 1),
-// 11 its caption, 12-19 clearing, 20 marker (photo 2), 21 its caption, 22-29 clearing.
+// 11-12 its captions, 13-20 clearing, 21 marker (photo 2), 22 its caption, 23-30 clearing.
 constexpr const char* kStory =
     "name: Biscuit\n"
     "tagline: This is your life\n"
     "[opening]\nHello.\n"
-    "[photo] one.jpg\nimage2\n"
+    "[photo] one.jpg\nOne.\nimage2\n"
     "[photo] two.jpg\nTwo.\n";
-constexpr int kTicksToPhoto1 = 10, kTicksToPhoto2 = 19;
+constexpr int kTicksToPhoto1 = 10, kTicksToPhoto2 = 20;
 
 class StoryPlay : public slideshow_test::SlideshowTest {
  protected:
@@ -123,7 +123,7 @@ TEST_F(StoryPlay, TheTitleCardAndTheStorysRowsComeFirstAndEachPhotoAtItsMarker) 
   EXPECT_EQ(Shown(main, 320, 116), kOne);
   EXPECT_EQ(Shown(main, 20, 20), (forms::TRgb{0, 0, 0}));
   EXPECT_TRUE(main.Image[13]->Bitmap().SameImage(main.imtobble->Bitmap()));
-  ASSERT_EQ(main.lbtext->Items.size(), 30u);
+  ASSERT_EQ(main.lbtext->Items.size(), 31u);
   EXPECT_EQ(main.lbtext->Items[1], "Hello.");
   EXPECT_TRUE(os.logLines.empty());
 
@@ -137,17 +137,37 @@ TEST_F(StoryPlay, TheTitleCardAndTheStorysRowsComeFirstAndEachPhotoAtItsMarker) 
   EXPECT_EQ(Shown(main, 320, 33), kRingGold) << "the start skips the first change";
   main.AdvanceScript();
   EXPECT_EQ(Shown(main), kOne);
-  EXPECT_EQ(main.l1->Caption(), "image2") << "a caption, not a marker";
+  EXPECT_EQ(main.l1->Caption(), "One.");
   ASSERT_TRUE(WaitReady(main, 1));
   EXPECT_EQ(photos.Calls().back(), two) << "the next photo, once this one is shown";
+  main.AdvanceScript();
+  EXPECT_EQ(main.l1->Caption(), "image2") << "a caption, not a marker";
+  EXPECT_EQ(Shown(main), kOne);
+  EXPECT_TRUE(main.Pictures->Ready(1)) << "photo 2 still waits for its own marker";
 
-  Ticks(main, kTicksToPhoto2 - kTicksToPhoto1);
+  Ticks(main, kTicksToPhoto2 - kTicksToPhoto1 - 1);
   EXPECT_EQ(Shown(main), kTwo);
   EXPECT_EQ(main.l1->Caption(), "Two.");
   ASSERT_TRUE(WaitReady(main, 0));
   EXPECT_EQ(photos.Calls(), (std::vector<std::string>{dir / "one.jpg 160x160", one, two, one}))
       << "round again: photo 1 comes next";
   EXPECT_TRUE(os.logLines.empty());
+}
+
+TEST_F(StoryPlay, ThePreviewPlaysTheStoryWithItsRowsWrappedToItsOwnWidth) {
+  const std::string wave = "You barked at every wave, and every wave ran away from you. ";
+  Choose("name: Biscuit\n[photo] one.jpg\n" + wave + wave + wave + "\n");
+  const platform::WindowHandle host = os.AddWindow("Display Properties");
+  auto& main = Create({"/p", std::to_string(host)});
+  ASSERT_TRUE(main.Pictures);
+  EXPECT_EQ(Shown(main, 320, 33), kRingGold);
+  std::vector<std::string> text;
+  for (std::size_t i = 0; i < main.lbtext->Items.size(); ++i)
+    if (!main.ScriptMarkers[i] && !main.lbtext->Items[i].empty()) {
+      text.push_back(main.lbtext->Items[i]);
+      EXPECT_LE(os.Text().DrawnWidth(main.l1->Font(), text.back()), main.Width()) << text.back();
+    }
+  EXPECT_GT(text.size(), 2u) << "one caption, wrapped into the small preview";
 }
 
 TEST_F(StoryPlay, APhotoThatCannotBeDecodedIsSkippedWithOneLineInTheLog) {
