@@ -365,6 +365,9 @@ class Platform {
   virtual FileDialogService& FileDialogs();
   // The application's default error report.
   virtual void ShowException(const std::string& message) = 0;
+  // One line in the user's own log: something a running saver got past on its own (a photo it
+  // skipped, a story it could not play), for the user to find later. Never shown on screen.
+  virtual void LogLine(const std::string& line) = 0;
   // Where the platform records a failure for whoever later looks for why something did not
   // happen (the status file); the utility units install it at start. Empty until then.
   std::function<void(const std::string& description)> reportFailure;

@@ -8,6 +8,7 @@ namespace slideshow {
 void Tfmmain::ScreenSaver1MainSaverActive(forms::TComponent*) {
   SkipNextPicture = true;
   PlaceFullScreenPicture();
+  PlayChosenStory();
   tmSpeed->SetEnabled(true);
 }
 
@@ -31,6 +32,7 @@ void Tfmmain::ScreenSaver1PreviewActive(forms::TComponent*) {
   SkipNextPicture = true;
   imtobble->SetTop(5);
   imtobble->SetLeft(Width() / 2 - imtobble->Width() / 2);
+  PlayChosenStory();
   tmSpeed->SetEnabled(true);
 }
 

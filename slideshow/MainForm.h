@@ -3,11 +3,14 @@
 // stores, the setup panel, the tick timer and the screen-saver component (stored last).
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "host/ScreenSaver.h"
 #include "settings/Precedence.h"
+#include "story/PictureSource.h"
 
 namespace slideshow {
 
@@ -51,6 +54,11 @@ class Tfmmain : public forms::TForm {
   bool SkipNextPicture = false;
   // Where `Speed` came from; only a speed that is the user's is stored when the form closes.
   settings::Source SpeedSource = settings::Source::BuiltIn;
+  // A story of the user's own, while one plays: which script rows change the picture and to
+  // which page, the page that holds the title card's copy (0: none), and the photos.
+  std::vector<std::int32_t> ScriptMarkers;
+  std::int32_t TitleCopyPage = 0;
+  std::unique_ptr<story::PictureSource> Pictures;
 
   // Handlers bound to the form's and its controls' events.
   void FormCreate(forms::TComponent* sender);
@@ -70,8 +78,13 @@ class Tfmmain : public forms::TForm {
   void BitBtn2Click(forms::TComponent* sender);
   void BitBtn5Click(forms::TComponent* sender);
 
+  // The story chosen in the settings, read and made ready to play; the built-in one when none
+  // is chosen or the chosen one cannot be played.
+  void PlayChosenStory();
   // The script walk, the picture change and its wipes.
   void AdvanceScript();
+  // The page a marker names, from the built-in pictures or the playing story.
+  void ShowPage(int page);
   void ShowPicture(forms::TImage* picture);
   void WipeTopDown(forms::TImage* source, forms::TImage* destination);
   void WipeLeftRight(forms::TImage* source, forms::TImage* destination);
@@ -90,6 +103,9 @@ class Tfmmain : public forms::TForm {
   void BuildPictures();
   void BuildSetupPanel();
   void BindEvents();
+  // The page a script row changes to, or 0 for a row of text.
+  int MarkerAt(std::int32_t index) const;
+  void ShowStoryPhoto(std::size_t index);
 };
 
 extern Tfmmain* fmmain;

@@ -21,6 +21,11 @@ int MarkerNumber(const std::string& row) {
   return !leadingZero && number >= 1 && number <= 14 ? number : 0;
 }
 
+int Tfmmain::MarkerAt(std::int32_t index) const {
+  if (!ScriptMarkers.empty()) return ScriptMarkers[static_cast<std::size_t>(index)];
+  return MarkerNumber(lbtext->Items[static_cast<std::size_t>(index)]);
+}
+
 void Tfmmain::tmSpeedTimer(forms::TComponent*) { AdvanceScript(); }
 
 void Tfmmain::AdvanceScript() {
@@ -28,8 +33,8 @@ void Tfmmain::AdvanceScript() {
   const auto n = static_cast<std::int32_t>(rows.size());
   if (n == 0) return;  // nothing to read; the form never holds an empty script
   if (ScriptIndex > n - 1) ScriptIndex = 0;
-  if (const int marker = MarkerNumber(rows[ScriptIndex])) {
-    ShowPicture(Image[marker - 1]);
+  if (const int marker = MarkerAt(ScriptIndex)) {
+    ShowPage(marker);
     ++ScriptIndex;
   }
   const std::array<forms::TLabel*, 8> stack{l1, l2, l3, l4, l5, l6, l7, l8};

@@ -65,6 +65,8 @@ class HeadlessPlatform final : public platform::Platform,
   // The photos on the virtual disk, each a plain colour, which fills the box it is decoded to; a
   // path not listed cannot be read.
   std::map<std::string, forms::TRgb> photos;
+  // Decodes in place of those plain colours when set (a decoder that hangs or fails on cue).
+  platform::PhotoService* photoDecoder = nullptr;
   // The monitors; none listed means one, the screen.
   std::vector<platform::Monitor> monitors;
   // Replaces the monitors and reports the change, as the system does when a monitor comes or goes.
@@ -115,6 +117,7 @@ class HeadlessPlatform final : public platform::Platform,
   std::vector<Paint> paints;
   std::vector<std::string> exceptions;
   std::vector<std::string> messageBoxes;
+  std::vector<std::string> logLines;  // the user's own log
   int sleeps = 0;
   int dispatches = 0;  // ProcessMessages calls
   struct RegistryKey {
@@ -155,8 +158,9 @@ class HeadlessPlatform final : public platform::Platform,
   platform::PasswordService& Passwords() override { return *this; }
   platform::ClockService& Clock() override { return *this; }
   platform::MonitorService& Monitors() override { return *this; }
-  platform::PhotoService& Photos() override { return *this; }
+  platform::PhotoService& Photos() override { return photoDecoder ? *photoDecoder : *this; }
   void ShowException(const std::string& message) override;
+  void LogLine(const std::string& line) override { logLines.push_back(line); }
 
   // Guard
   Result CreateGuard(const std::string& name) override;

@@ -11,6 +11,7 @@
 #include "platform/linux/Clock.h"
 #include "platform/linux/Driver.h"
 #include "platform/linux/Files.h"
+#include "platform/linux/Log.h"
 #include "platform/linux/Photos.h"
 #include "platform/linux/Profiles.h"
 #include "platform/linux/Registry.h"
@@ -47,6 +48,7 @@ class LinuxPlatform final : public platform::Platform {
   platform::TextService& Text() override { return text_; }
   // One line on standard error.
   void ShowException(const std::string& message) override;
+  void LogLine(const std::string& line) override { LogError(line); }
 
  private:
   // The locale, before anything reads the keyboard or formats a date.

@@ -9,6 +9,7 @@
 #include "platform/win32/Photos.h"
 #include "platform/win32/SystemServices.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/UserLog.h"
 #include "platform/win32/WindowProcs.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -43,6 +44,7 @@ class Win32Platform final : public platform::Platform {
     ::MessageBoxA(nullptr, message.c_str(), windows_.Title().c_str(),
                   MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_TOPMOST);
   }
+  void LogLine(const std::string& line) override { AppendToUserLog(line); }
 
  private:
   // The shell may hand a request to COM components, which want this thread in an apartment.

@@ -1,0 +1,142 @@
+"""A story of the user's own played by the full-screen saver: its title card and opening caption,
+its photos with their captions, and what happens when a photo or the story cannot be read (a
+photo deleted while it runs, a story that disappeared, a photo on a file that never answers)."""
+
+import os
+import shutil
+import time
+
+from PIL import Image, ImageChops, ImageOps, ImageStat
+
+from support import (CONTENT, FORM_CAPTION, band_rows, expected_picture_rect,
+                     is_yellow, shows_title_card, wait_until)
+
+EXAMPLE = CONTENT / "examples" / "biscuit"
+RING_GOLD = (240, 200, 96)
+
+
+def story_registry(path, speed):
+    return "\r\n".join([
+        "Windows Registry Editor Version 5.00", "",
+        "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
+        f'"Speed"="{speed}"', f'"Story"="{path}"', ""])
+
+
+def choose(home, path, speed):
+    (home / "config" / "orvane" / "registry.reg").write_text(story_registry(path, speed), newline="")
+
+
+def user_log(home):
+    path = home / ".local" / "state" / "orvane" / "tobble-screensaver.log"
+    return path.read_text(errors="replace") if path.exists() else ""
+
+
+def copy_example(tmp_path):
+    folder = tmp_path / "pet"
+    shutil.copytree(EXAMPLE, folder)
+    return folder
+
+
+def picture(xserver):
+    left, top, width, height = expected_picture_rect(*xserver.size)
+    return xserver.screenshot(left, top, width, height)
+
+
+def near(colour, expected, tolerance=40):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+def shows_ring(xserver):
+    """The gold ring above the round portrait of a run-time title card (card pixel 320, 33)."""
+    shot = picture(xserver)
+    scale = shot.width / 640
+    return near(shot.getpixel((int(320 * scale), int(33 * scale))), RING_GOLD)
+
+
+def page_of(photo, fill=False):
+    """The photo as the saver shows it on its 640 x 480 page, scaled to the picture on screen."""
+    with Image.open(photo) as image:
+        upright = ImageOps.exif_transpose(image).convert("RGB")
+    page = (ImageOps.fit if fill else ImageOps.pad)(upright, (640, 480), Image.LANCZOS)
+    return page
+
+
+def shows_photo(xserver, photo, fill=False, tolerance=24):
+    shot = picture(xserver).convert("RGB")
+    expected = page_of(photo, fill).resize(shot.size, Image.LANCZOS)
+    return max(ImageStat.Stat(ImageChops.difference(shot, expected)).mean) <= tolerance
+
+
+def row_lit(xserver, name):
+    top, bottom = band_rows(xserver.size[1])[name]
+    shot = xserver.screenshot(0, top, xserver.size[0], bottom - top)
+    return any(is_yellow(shot.getpixel((x, y)))
+               for y in range(0, shot.height, 2) for x in range(0, shot.width, 2))
+
+
+def test_the_example_plays_its_title_card_then_its_first_photo_with_its_first_caption(
+        xserver, launch, home):
+    choose(home, EXAMPLE / "story.txt", speed=-1)
+    saver = launch("/s")
+    xserver.wait_for_window(FORM_CAPTION)
+    wait_until(lambda: shows_ring(xserver), 10, "the story's title card")
+    # The first tick puts the first opening caption in the bottom row, under the card.
+    wait_until(lambda: row_lit(xserver, "l1"), 10, "the first opening caption")
+    assert shows_ring(xserver)
+
+    # The first photo comes with its first caption alone in the bottom row: the row above it
+    # holds the last of the empty rows that cleared the opening away.
+    beach = EXAMPLE / "photos" / "beach.jpg"
+    wait_until(lambda: shows_photo(xserver, beach) and row_lit(xserver, "l1")
+               and not row_lit(xserver, "l2"), 60, "the first photo and its first caption")
+    assert saver.alive()
+    assert user_log(home) == ""
+
+
+def test_a_photo_deleted_while_the_saver_runs_is_skipped_with_a_line_in_the_log(
+        xserver, launch, home, tmp_path):
+    pet = copy_example(tmp_path)
+    choose(home, pet / "story.txt", speed=-5)
+    saver = launch("/s")
+    xserver.wait_for_window(FORM_CAPTION)
+    wait_until(lambda: shows_ring(xserver), 10, "the story's title card")
+    # The portrait (the second photo too) has been decoded for the card; the photo is not yet.
+    os.remove(pet / "photos" / "sofa.jpg")
+    wait_until(lambda: "sofa.jpg" in user_log(home), 60, "the skipped photo's line in the log")
+    assert shows_photo(xserver, pet / "photos" / "beach.jpg"), "the first photo stays"
+    assert user_log(home).count("\n") == 1, user_log(home)
+    assert saver.alive()
+
+
+def test_a_story_that_disappeared_plays_the_built_in_story(xserver, launch, home, tmp_path):
+    gone = tmp_path / "moved" / "story.txt"
+    choose(home, gone, speed=-1)
+    saver = launch("/s")
+    xserver.wait_for_window(FORM_CAPTION)
+    placed, boxes = shows_title_card(xserver, 0, 0, *xserver.size)
+    assert placed, boxes
+    assert not shows_ring(xserver)
+    assert str(gone) in user_log(home)
+    assert saver.alive()
+
+
+def test_a_photo_that_never_answers_delays_neither_the_first_frame_nor_a_wipe_nor_the_exit(
+        xserver, launch, home, tmp_path):
+    pet = copy_example(tmp_path)
+    os.mkfifo(pet / "photos" / "hung.jpg")  # opened, it never answers
+    (pet / "story.txt").write_text(
+        "name: Biscuit\nportrait: photos/sofa.jpg\n[opening]\nHello.\n"
+        "[photo] photos/hung.jpg\nWaiting.\n[photo fill] photos/garden.png\nThe garden.\n")
+    choose(home, pet / "story.txt", speed=-5)
+    started = time.monotonic()
+    saver = launch("/s")
+    xserver.wait_for_window(FORM_CAPTION)
+    wait_until(lambda: shows_ring(xserver), 10, "the story's title card")
+    assert time.monotonic() - started < 5
+
+    wait_until(lambda: "hung.jpg" in user_log(home), 30, "the hung photo's line in the log")
+    wait_until(lambda: shows_photo(xserver, pet / "photos" / "garden.png", fill=True), 30,
+               "the photo after the hung one")
+
+    xserver.xdotool("key", "Escape")
+    saver.wait_exit(timeout=5)
