@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt, kPets, Source::User}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(testing_support::HeadlessTest, TheChoiceIsStoredAsTheUsersOwnBesideTheSpeed) {
+using StoryStore = testing_support::HeadlessTest;
+
+TEST_F(StoryStore, TheChoiceIsStoredAsTheUsersOwnBesideTheSpeed) {
   settings::SaveStoryChoice(os, kPets);
   EXPECT_EQ(settings::DecideStory(os).value, kPets);
   EXPECT_EQ(os.CallsStartingWith("SetString("),
