@@ -65,6 +65,11 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments, const OpenDrive
 
 LinuxPlatform::~LinuxPlatform() = default;
 
+platform::FileDialogService& LinuxPlatform::FileDialogs() {
+  if (platform::FileDialogService* dialogs = driver_->FileDialogs()) return *dialogs;
+  return Platform::FileDialogs();
+}
+
 void LinuxPlatform::ShowException(const std::string& message) {
   // No dialog over the running saver, whose grab would keep anyone from answering it: the
   // user's own log keeps the report.

@@ -43,6 +43,7 @@ class LinuxPlatform final : public platform::Platform {
   platform::ClockService& Clock() override { return clock_; }
   platform::MonitorService& Monitors() override { return driver_->Monitors(); }
   platform::PhotoService& Photos() override { return photos_; }
+  platform::FileDialogService& FileDialogs() override;
   // One line on standard error.
   void ShowException(const std::string& message) override;
 
