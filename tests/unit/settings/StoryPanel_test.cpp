@@ -27,6 +27,7 @@ class StoryPanel : public testing_support::HeadlessTest {
   StoryPanel() {
     os.loopDeadlineMs = 60000;
     WriteBytes(good, "name: Pip\n[photo] pip.jpg\nHello.\n");
+    WriteBytes(dir / "pip.jpg", "a photo the headless decoder knows by its path");
     os.photos[dir / "pip.jpg"] = forms::TRgb{10, 20, 30};
     WriteBytes(bad, "name: Rex\n\n[photo] nowhere.jpg\n");
   }

@@ -1,6 +1,7 @@
 #include "story/StoryCheck.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -14,7 +15,7 @@ using Status = platform::DecodedPhoto::Status;
 using posixfs::testsupport::TempDir;
 using posixfs::testsupport::WriteBytes;
 
-// Answers each photo by its file name; a name not listed decodes. Records what it was asked.
+// Answers each photo file by its name; a name not listed decodes. Records what it was asked.
 class FakePhotos final : public platform::PhotoService {
  public:
   std::map<std::string, Status> statuses;
@@ -46,6 +47,8 @@ class StoryCheck : public ::testing::Test {
 };
 
 TEST_F(StoryCheck, AGoodStoryHasNoProblemsAndEachPhotoIsDecodedOnceAndSmall) {
+  WriteBytes(dir / "a.jpg", "x");
+  WriteBytes(dir / "b.png", "x");
   Write("name: Pip\nportrait: a.jpg\n[photo] a.jpg\nHi.\n[photo fill] b.png\n");
   EXPECT_EQ(story::CheckStory(story, photos), std::vector<std::string>{});
   EXPECT_EQ(photos.asked, (std::vector<std::string>{"a.jpg", "b.png"}));
@@ -55,11 +58,12 @@ TEST_F(StoryCheck, AGoodStoryHasNoProblemsAndEachPhotoIsDecodedOnceAndSmall) {
 
 TEST_F(StoryCheck, EveryBadPhotoIsReportedOnItsLinesWithWhatToDo) {
   std::filesystem::create_directory(dir / "folder.jpg");
-  photos.statuses = {{"gone.jpg", Status::Unreadable},   {"folder.jpg", Status::Unreadable},
-                     {"notes.jpg", Status::NotAPicture}, {"huge.jpg", Status::TooLarge},
+  ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+  for (const char* name : {"ok.jpg", "notes.jpg", "huge.jpg", "cut.jpg"}) WriteBytes(dir / name, "x");
+  photos.statuses = {{"notes.jpg", Status::NotAPicture}, {"huge.jpg", Status::TooLarge},
                      {"cut.jpg", Status::Damaged}};
   Write("name: Pip\nportrait: cut.jpg\n[photo] ok.jpg\n[photo] gone.jpg\n[photo] folder.jpg\n"
-        "[photo] notes.jpg\n[photo] huge.jpg\n[photo] cut.jpg\n");
+        "[photo] notes.jpg\n[photo] huge.jpg\n[photo] cut.jpg\n[photo] pipe.jpg\n");
   const std::string at = story + ":";
   EXPECT_EQ(story::CheckStory(story, photos),
             (std::vector<std::string>{
@@ -71,8 +75,11 @@ TEST_F(StoryCheck, EveryBadPhotoIsReportedOnItsLinesWithWhatToDo) {
                      "save it as JPEG or PNG",
                 at + "7: the photo \"huge.jpg\" is far too large to be a photo; save a smaller copy",
                 at + "8: the photo \"cut.jpg\" is damaged or cut short; export it again",
+                at + "9: the photo \"pipe.jpg\" is not a file (a pipe or a device); name a photo "
+                     "file",
             }));
-  EXPECT_EQ(std::count(photos.asked.begin(), photos.asked.end(), "cut.jpg"), 1);
+  // Only files are decoded (a pipe could keep the dialog waiting), and each of them once.
+  EXPECT_EQ(photos.asked, (std::vector<std::string>{"cut.jpg", "ok.jpg", "notes.jpg", "huge.jpg"}));
 }
 
 TEST_F(StoryCheck, AStoryTheReaderRefusesGivesItsOneProblemAndNoPhotoIsDecoded) {
