@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "forms/StrToInt.h"
+#include "host/CommandLine.h"
 #include "platform/Platform.h"
 #include "slideshow/MainForm.h"
 
@@ -72,18 +73,17 @@ void Tfmmain::LoadSpeed() {
     registry.CreateKey(settings::kSpeedKey);
   } catch (const platform::RegistryError&) {
   }
-  const auto decided = settings::Decide(registry, settings::SubKey(), settings::kSpeedValue,
-                                        settings::SpeedAt, settings::kDefaultSpeed);
+  const auto decided =
+      settings::Decide(registry, settings::SubKey(), settings::kSpeedValue, settings::SpeedAt,
+                       settings::kDefaultSpeed, host::CommandLineSwitches().speed);
   Speed = decided.value;
   SpeedSource = decided.source;
 }
 
 void Tfmmain::SaveSpeed() {
-  // The administrator's speed and the system's default stay theirs: only a speed that is the
-  // user's, or the program's own default, becomes the user's stored value.
-  if (SpeedSource == settings::Source::Administrator ||
-      SpeedSource == settings::Source::SystemDefault)
-    return;
+  // The administrator's speed, a switch's and the system's default stay theirs: only a speed
+  // that is the user's, or the program's own default, becomes the user's stored value.
+  if (SpeedSource != settings::Source::User && SpeedSource != settings::Source::BuiltIn) return;
   auto& registry = platform::Services().Registry();
   registry.CreateKey(settings::kSpeedKey);
   registry.CreateKey(settings::SubKey());
@@ -102,10 +102,14 @@ void Tfmmain::ShowStoredSpeed() {
 
 void Tfmmain::BitBtn1Click(forms::TComponent*) {
   if (SpeedSource != settings::Source::Administrator) {
-    Speed = 9 - rgspeed->ItemIndex();
-    // Chosen here, it is the user's own now, whatever it started from.
-    SpeedSource = settings::Source::User;
+    const std::int32_t shown = 9 - rgspeed->ItemIndex();
+    // Chosen here, it is the user's own now, whatever it started from; a switch's speed left as
+    // it was stays the switch's.
+    if (SpeedSource != settings::Source::CommandLine || shown != Speed)
+      SpeedSource = settings::Source::User;
+    Speed = shown;
   }
+  OkStoryChoice();
   Close();
 }
 

@@ -36,6 +36,10 @@ void Tfmmain::ScreenSaver1PreviewActive(forms::TComponent*) {
   tmSpeed->SetEnabled(true);
 }
 
-void Tfmmain::ScreenSaver1ConfigBoxActive(forms::TComponent*) { tmSpeed->SetEnabled(false); }
+void Tfmmain::ScreenSaver1ConfigBoxActive(forms::TComponent*) {
+  tmSpeed->SetEnabled(false);
+  // Only the setup panel shows the story choice: the saver never decodes photos to check them.
+  ShowStoredStory();
+}
 
 }  // namespace slideshow

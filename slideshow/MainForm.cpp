@@ -48,15 +48,28 @@ forms::TLabel* CaptionLabel(Tfmmain* form, const char* name, int height, int fon
   return label;
 }
 
+// The OK, Cancel and About buttons sit together along the panel's bottom.
+constexpr int kButtonsTop = 404;
+
 forms::TBitBtn* SetupButton(Tfmmain* form, forms::TPanel* panel, const char* name, int left,
-                            const char* caption, int tabOrder) {
+                            const char* caption, int tabOrder, int top = kButtonsTop) {
   auto* button = new forms::TBitBtn(form);
   button->Name = name;
   button->SetParent(panel);
-  button->SetBounds(left, 208, 75, 25);
+  button->SetBounds(left, top, 75, 25);
   button->SetCaption(caption);
   button->TabOrder = tabOrder;
   return button;
+}
+
+forms::TLabel* PanelLabel(Tfmmain* form, forms::TPanel* panel, const std::string& name, int left,
+                          int top, int width = 0) {
+  auto* label = new forms::TLabel(form);
+  label->Name = name;
+  label->SetParent(panel);
+  label->AutoSize = width == 0;
+  label->SetBounds(left, top, width, width == 0 ? 0 : 13);
+  return label;
 }
 
 forms::TImage* HiddenPicture(Tfmmain* form, const std::string& name,
@@ -138,13 +151,10 @@ void Tfmmain::BuildSetupPanel() {
   panSetup = new forms::TPanel(this);
   panSetup->Name = "panSetup";
   panSetup->SetParent(this);
-  panSetup->SetBounds(200, 136, 297, 249);
+  panSetup->SetBounds(200, 136, 297, kButtonsTop + 41);
   panSetup->Hide();
 
-  Label2 = new forms::TLabel(this);
-  Label2->Name = "Label2";
-  Label2->SetParent(panSetup);
-  Label2->SetBounds(16, 16, 0, 0);
+  Label2 = PanelLabel(this, panSetup, "Label2", 16, 16);
   Label2->SetCaption("Select the message speed below: 1 slowest - 10 fastest.");
 
   rgspeed = new forms::TRadioGroup(this);
@@ -157,13 +167,32 @@ void Tfmmain::BuildSetupPanel() {
   rgspeed->SetItemIndex(4);
   rgspeed->TabOrder = 1;
 
-  // In the gap between the radio group (its bottom edge at 193) and the buttons (at 208).
-  lbAdministered = new forms::TLabel(this);
-  lbAdministered->Name = "lbAdministered";
-  lbAdministered->SetParent(panSetup);
-  lbAdministered->SetBounds(16, 194, 0, 0);
+  // In the gap between the radio group (its bottom edge at 193) and the pictures (at 212).
+  lbAdministered = PanelLabel(this, panSetup, "lbAdministered", 16, 194);
   lbAdministered->SetCaption("Your administrator has set the message speed.");
   lbAdministered->Hide();
+
+  rgstory = new forms::TRadioGroup(this);
+  rgstory->Name = "rgstory";
+  rgstory->SetParent(panSetup);
+  rgstory->SetBounds(12, 212, 273, 57);
+  rgstory->SetCaption("Pictures");
+  rgstory->Items = {"The Tobble story", "My own story:"};
+  rgstory->SetItemIndex(0);
+  rgstory->TabOrder = 4;
+  lbStoryFile = PanelLabel(this, panSetup, "lbStoryFile", 16, 278, 188);
+  btChoose = SetupButton(this, panSetup, "btChoose", 210, "Choose...", 5, 272);
+  lbStoryAdministered = PanelLabel(this, panSetup, "lbStoryAdministered", 16, 302);
+  lbStoryAdministered->SetCaption("Your administrator has chosen the pictures.");
+  lbStoryAdministered->Hide();
+  for (int i = 0; i < kProblemLines; ++i) {
+    lbProblem[i] = PanelLabel(this, panSetup, "lbProblem" + std::to_string(i + 1), 16, 318 + 13 * i,
+                              265);
+    TFont dark = Font();
+    dark.Color = 0x000080;  // dark red
+    lbProblem[i]->SetFont(dark);
+    lbProblem[i]->Hide();
+  }
 
   BitBtn5 = SetupButton(this, panSetup, "BitBtn5", 29, "About", 3);
   BitBtn5->Glyph = Glyph(content::GlyphAbout());
@@ -188,6 +217,7 @@ void Tfmmain::BindEvents() {
   BitBtn1->OnClick = [this](forms::TControl* s) { BitBtn1Click(s); };
   BitBtn2->OnClick = [this](forms::TControl* s) { BitBtn2Click(s); };
   BitBtn5->OnClick = [this](forms::TControl* s) { BitBtn5Click(s); };
+  btChoose->OnClick = [this](forms::TControl* s) { btChooseClick(s); };
   ScreenSaver1->OnMainSaverActive = [this](forms::TComponent* s) { ScreenSaver1MainSaverActive(s); };
   ScreenSaver1->OnPreviewActive = [this](forms::TComponent* s) { ScreenSaver1PreviewActive(s); };
   ScreenSaver1->OnConfigBoxActive = [this](forms::TComponent* s) { ScreenSaver1ConfigBoxActive(s); };

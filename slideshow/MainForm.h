@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "forms/Controls.h"
@@ -38,6 +39,15 @@ class Tfmmain : public forms::TForm {
   forms::TRadioGroup* rgspeed;
   // Says, under the radio group, that the administrator set the speed; hidden otherwise.
   forms::TLabel* lbAdministered;
+  // The pictures: the built-in story or a story file of the user's own, its path beside the
+  // button that chooses it, the administrator's note, and the lines that say what is wrong with
+  // a story (hidden while nothing is).
+  forms::TRadioGroup* rgstory;
+  forms::TLabel* lbStoryFile;
+  forms::TBitBtn* btChoose;
+  forms::TLabel* lbStoryAdministered;
+  static constexpr int kProblemLines = 6;
+  forms::TLabel* lbProblem[kProblemLines];
   forms::TBitBtn* BitBtn5;
   forms::TBitBtn* BitBtn1;
   forms::TBitBtn* BitBtn2;
@@ -59,6 +69,11 @@ class Tfmmain : public forms::TForm {
   std::vector<std::int32_t> ScriptMarkers;
   std::int32_t TitleCopyPage = 0;
   std::unique_ptr<story::PictureSource> Pictures;
+  // The story file the panel offers as the user's own (empty: none yet), where it came from,
+  // and the story the panel opened with (empty: the built-in one).
+  std::string StoryPath;
+  settings::Source StorySource = settings::Source::BuiltIn;
+  std::string StoryAtShow;
 
   // Handlers bound to the form's and its controls' events.
   void FormCreate(forms::TComponent* sender);
@@ -77,6 +92,7 @@ class Tfmmain : public forms::TForm {
   void BitBtn1Click(forms::TComponent* sender);
   void BitBtn2Click(forms::TComponent* sender);
   void BitBtn5Click(forms::TComponent* sender);
+  void btChooseClick(forms::TComponent* sender);
 
   // The story chosen in the settings, read and made ready to play; the built-in one when none
   // is chosen or the chosen one cannot be played.
@@ -95,6 +111,13 @@ class Tfmmain : public forms::TForm {
   void SaveSpeed();
   // The show steps: load the speed, select its radio item, set the tick interval from it.
   void ShowStoredSpeed();
+
+  // The story choice on the setup panel: the stored (or switched) story shown and checked; on
+  // OK, a choice made here stored as the user's own.
+  void ShowStoredStory();
+  void OkStoryChoice();
+  // Lines of what is wrong with the story at `path`, wrapped to the panel; none hides them.
+  void ShowStoryProblems(const std::string& path, const std::vector<std::string>& problems);
 
  private:
   // The picture's size by the full-screen size rule, centred above the caption stack.

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "forms/Graphic.h"
+#include "host/CommandLine.h"
 #include "platform/Platform.h"
 #include "settings/StoryChoice.h"
 #include "slideshow/MainForm.h"
@@ -42,7 +43,8 @@ const forms::TBitmap* Portrait(const story::LoadedStory& loaded) {
 
 void Tfmmain::PlayChosenStory() {
   auto& os = platform::Services();
-  const std::string path = settings::DecideStory(os.Registry()).value;
+  const std::string path =
+      settings::DecideStory(os.Registry(), host::CommandLineSwitches().story).value;
   if (path.empty()) return;
   const story::LoadedStory loaded = story::StoryLoad(path, os.Photos()).Wait(kStoryWait);
   if (!loaded.story) {

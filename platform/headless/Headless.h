@@ -51,7 +51,8 @@ class HeadlessPlatform final : public platform::Platform,
                                public platform::PasswordService,
                                public platform::ClockService,
                                public platform::MonitorService,
-                               public platform::PhotoService {
+                               public platform::PhotoService,
+                               public platform::FileDialogService {
  public:
   explicit HeadlessPlatform(std::vector<std::string> arguments = {});
   ~HeadlessPlatform() override;
@@ -98,6 +99,9 @@ class HeadlessPlatform final : public platform::Platform,
   bool changeProviderPresent = true;
   std::function<void()> onChangePassword;  // runs inside the change dialog
   std::function<void()> onMessageBox;      // runs inside the message box
+  // What the file dialog answers, in turn: a path, or nullopt for a cancel; once they run out,
+  // every dialog is cancelled.
+  std::deque<std::optional<std::string>> fileDialogAnswers;
 
   bool isAdmin = false;
   bool resetFileAccessResult = true;
@@ -159,6 +163,7 @@ class HeadlessPlatform final : public platform::Platform,
   platform::ClockService& Clock() override { return *this; }
   platform::MonitorService& Monitors() override { return *this; }
   platform::PhotoService& Photos() override { return photoDecoder ? *photoDecoder : *this; }
+  platform::FileDialogService& FileDialogs() override { return *this; }
   void ShowException(const std::string& message) override;
   void LogLine(const std::string& line) override { logLines.push_back(line); }
 
@@ -250,6 +255,12 @@ class HeadlessPlatform final : public platform::Platform,
   // Photos
   platform::DecodedPhoto DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
                                      platform::PhotoFit fit) override;
+
+  // File dialogs
+  std::optional<std::string> ChooseFileToOpen(platform::WindowHandle owner,
+                                              const std::string& title, const std::string& start,
+                                              const std::string& filterName,
+                                              const std::vector<std::string>& patterns) override;
 
   // Used by the form peers.
   platform::WindowHandle NewFormWindow(forms::TForm& form);

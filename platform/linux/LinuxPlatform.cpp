@@ -31,6 +31,14 @@ bool ShowsDialogs(const std::vector<std::string>& arguments) {
   return letter != "S" && letter != "P";
 }
 
+// Inside a host's window the program is the full-screen saver, with the settings the host's
+// settings window added to its command line.
+std::vector<std::string> HostedArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> hosted{"/s"};
+  for (std::string& kept : host::SwitchArguments(arguments)) hosted.push_back(std::move(kept));
+  return hosted;
+}
+
 DriverChoice ChosenDriver(const DriverNeeds& needs) {
   DriverChoice choice = ChooseDriver(CurrentEnvironment(), needs);
   if (!choice.driver) {
@@ -46,7 +54,7 @@ DriverChoice ChosenDriver(const DriverNeeds& needs) {
 LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments, const OpenDriverFunction& open,
                              bool waylandBuilt)
     : host_(posixos::HostWindow(arguments, std::getenv("XSCREENSAVER_WINDOW"))),
-      arguments_(host_ ? std::vector<std::string>{"/s"} : std::move(arguments)),
+      arguments_(host_ ? HostedArguments(arguments) : std::move(arguments)),
       choice_(ChosenDriver({!host_ && ModeLetter(arguments_) == "S", waylandBuilt})),
       driver_(open({choice_, host_, !host_ && ShowsDialogs(arguments_), registry_})),
       guard_(posixos::GuardPlace(driver_->DisplayName(), host_), RuntimeDirectoryPath(),
@@ -56,6 +64,11 @@ LinuxPlatform::LinuxPlatform(std::vector<std::string> arguments, const OpenDrive
 }
 
 LinuxPlatform::~LinuxPlatform() = default;
+
+platform::FileDialogService& LinuxPlatform::FileDialogs() {
+  if (platform::FileDialogService* dialogs = driver_->FileDialogs()) return *dialogs;
+  return Platform::FileDialogs();
+}
 
 void LinuxPlatform::ShowException(const std::string& message) {
   // No dialog over the running saver, whose grab would keep anyone from answering it: the

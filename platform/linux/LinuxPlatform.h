@@ -46,6 +46,7 @@ class LinuxPlatform final : public platform::Platform {
   platform::MonitorService& Monitors() override { return driver_->Monitors(); }
   platform::PhotoService& Photos() override { return photos_; }
   platform::TextService& Text() override { return text_; }
+  platform::FileDialogService& FileDialogs() override;
   // One line on standard error.
   void ShowException(const std::string& message) override;
   void LogLine(const std::string& line) override { LogError(line); }

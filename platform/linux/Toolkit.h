@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/Peer.h"
 #include "platform/Platform.h"
@@ -38,6 +39,12 @@ class Toolkit {
   // Owned by another program's window when `owner` names one.
   virtual std::unique_ptr<Prompt> CreatePrompt(const std::string& title,
                                                platform::WindowHandle owner) = 0;
+  // As FileDialogService::ChooseFileToOpen.
+  virtual std::optional<std::string> ChooseFileToOpen(platform::WindowHandle owner,
+                                                      const std::string& title,
+                                                      const std::string& start,
+                                                      const std::string& filterName,
+                                                      const std::vector<std::string>& patterns) = 0;
 };
 
 // The module's entry point: the started toolkit, or nullptr with the reason.

@@ -25,6 +25,8 @@ class WindowDriver {
   virtual platform::WindowSystem& Windows() = 0;
   virtual platform::PasswordService& Passwords() = 0;
   virtual platform::MonitorService& Monitors() = 0;
+  // The file dialog, where the driver shows dialogs; nullptr where it shows none.
+  virtual platform::FileDialogService* FileDialogs() { return nullptr; }
 
   // The display the program shows on: one saver runs per user and display.
   virtual std::string DisplayName() = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/linux/BuildIdentity.h"
 #include "platform/linux/Fonts.h"
+#include "platform/linux/gtk/FileChooser.h"
 #include "platform/linux/gtk/FormWindow.h"
 #include "platform/linux/gtk/PasswordPrompt.h"
 
@@ -65,6 +66,14 @@ void GtkToolkit::MessageBox(const std::string& text, const std::string& caption)
 std::unique_ptr<Prompt> GtkToolkit::CreatePrompt(const std::string& title,
                                                  platform::WindowHandle owner) {
   return std::make_unique<PasswordPrompt>(*this, title, owner);
+}
+
+std::optional<std::string> GtkToolkit::ChooseFileToOpen(platform::WindowHandle owner,
+                                                        const std::string& title,
+                                                        const std::string& start,
+                                                        const std::string& filterName,
+                                                        const std::vector<std::string>& patterns) {
+  return linuxos::ChooseFileToOpen(*this, owner, title, start, filterName, patterns);
 }
 
 GdkWindow* GtkToolkit::ForeignWindow(XWindow window) const {

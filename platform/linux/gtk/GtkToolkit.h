@@ -34,6 +34,10 @@ class GtkToolkit final : public Toolkit {
   void MessageBox(const std::string& text, const std::string& caption) override;
   std::unique_ptr<Prompt> CreatePrompt(const std::string& title,
                                        platform::WindowHandle owner) override;
+  std::optional<std::string> ChooseFileToOpen(platform::WindowHandle owner,
+                                              const std::string& title, const std::string& start,
+                                              const std::string& filterName,
+                                              const std::vector<std::string>& patterns) override;
 
   GdkDisplay* Display() const { return display_; }
   GdkCursor* BlankCursor() const { return blankCursor_; }

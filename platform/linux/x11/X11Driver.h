@@ -4,6 +4,7 @@
 #include "platform/linux/WindowDriver.h"
 #include "platform/linux/WindowProcs.h"
 #include "platform/linux/x11/Desktop.h"
+#include "platform/linux/x11/FileDialogs.h"
 #include "platform/linux/x11/Monitors.h"
 #include "platform/linux/x11/Passwords.h"
 #include "platform/linux/x11/Session.h"
@@ -20,6 +21,7 @@ class X11Driver final : public WindowDriver {
   platform::WindowSystem& Windows() override { return windows_; }
   platform::PasswordService& Passwords() override { return passwords_; }
   platform::MonitorService& Monitors() override { return monitors_; }
+  platform::FileDialogService* FileDialogs() override { return &fileDialogs_; }
   std::string DisplayName() override;
   bool SaverRunning() override { return session_.SaverRunning(); }
   bool ShowReport(const std::string& message) override;
@@ -31,6 +33,7 @@ class X11Driver final : public WindowDriver {
   linuxos::WindowSystem windows_;
   linuxos::Passwords passwords_;
   linuxos::Desktop desktop_;
+  linuxos::FileDialogs fileDialogs_{session_};
 };
 
 }  // namespace linuxos

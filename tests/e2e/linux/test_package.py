@@ -115,15 +115,24 @@ def test_changelog_names_this_version(unpacked):
 
 
 def test_xscreensaver_settings_file(unpacked):
-    """xscreensaver runs the entry's command with the executable of the same name; the program's
-    own settings stay in the program, so the file offers no options."""
+    """xscreensaver runs the entry's command with the executable of the same name, and offers
+    the message speed and the story as options that become the program's switches. A slider
+    left at its default passes nothing, so its default is the speed shown when nothing is
+    stored ("6"), and the program then keeps the user's own."""
     path = unpacked / "usr/share/xscreensaver/config" / f"{NAME}.xml"
     saver = ElementTree.parse(path).getroot()
     assert saver.tag == "screensaver"
     assert saver.get("name") == NAME and (unpacked / "usr/bin" / NAME).is_file()
     assert saver.get("_label") == "Tobble"
-    assert [(child.tag, child.attrib) for child in saver] == [
-        ("command", {"arg": "--root"}), ("_description", {})]
+    assert [child.tag for child in saver] == ["command", "number", "file", "_description"]
+    assert saver.find("command").attrib == {"arg": "--root"}
+    speed = saver.find("number")
+    assert {k: speed.get(k) for k in ("id", "type", "arg", "low", "high", "default")} == {
+        "id": "speed", "type": "slider", "arg": "-speed %", "low": "1", "high": "10",
+        "default": "6"}
+    assert speed.get("_low-label") == "Slowest" and speed.get("_high-label") == "Fastest"
+    story = saver.find("file")
+    assert story.get("id") == "story" and story.get("arg") == "-story %" and story.get("_label")
     assert "/c" in saver.find("_description").text
 
 

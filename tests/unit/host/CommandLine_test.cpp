@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/StrToInt.h"
+#include "support/HeadlessTest.h"
 
 namespace {
 
@@ -57,6 +58,52 @@ TEST(StrToInt, ReadsDecimalAndDollarHexadecimalOnly) {
       {"12\xff", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(forms::StrToInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+// The settings a host passes after its own arguments, read wherever they stand; a switch without
+// a usable value is passed over, and the last of a kind counts.
+TEST(Switches, AreReadAfterTheModeAndHostArguments) {
+  using Args = std::vector<std::string>;
+  const struct {
+    const char* name;
+    Args arguments;
+    std::optional<std::int32_t> speed;
+    std::optional<std::string> story;
+    Args kept;  // what a hosted start keeps
+  } cases[] = {
+      {"none", {"/s"}, std::nullopt, std::nullopt, {}},
+      {"after a host's root", {"--root", "-speed", "10", "-story", "/p/s.txt"}, 0, "/p/s.txt",
+       {"-speed", "10", "-story", "/p/s.txt"}},
+      {"two dashes, before the window", {"--speed", "1", "--window-id", "0x2a"}, 9, std::nullopt,
+       {"--speed", "1"}},
+      {"after a preview's window", {"/p", "1234", "-speed", "5"}, 5, std::nullopt,
+       {"-speed", "5"}},
+      {"a story path in any language", {"/c", "-story", R"(D:\Фото\story.txt)"}, std::nullopt,
+       R"(D:\Фото\story.txt)", {"-story", R"(D:\Фото\story.txt)"}},
+      {"the last counts", {"/s", "-speed", "2", "-speed", "7"}, 3, std::nullopt,
+       {"-speed", "2", "-speed", "7"}},
+      {"off the panel", {"/s", "-speed", "0", "-speed", "11"}, std::nullopt, std::nullopt,
+       {"-speed", "0", "-speed", "11"}},
+      {"no number", {"/s", "-speed", "fast"}, std::nullopt, std::nullopt, {"-speed", "fast"}},
+      {"no value", {"/s", "-story"}, std::nullopt, std::nullopt, {}},
+      {"an empty story", {"/s", "-story", ""}, std::nullopt, std::nullopt, {"-story", ""}},
+      {"a value that looks like a switch", {"-story", "-speed", "4"}, std::nullopt, "-speed", {"-story", "-speed"}},
+      {"unknown switches", {"-root", "-fps", "-speedy", "3"}, std::nullopt, std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(host::SwitchesOf(c.arguments), (host::Switches{c.speed, c.story}));
+    EXPECT_EQ(host::SwitchArguments(c.arguments), c.kept);
+  }
+}
+
+using SwitchedCommandLine = testing_support::HeadlessTest;
+
+TEST_F(SwitchedCommandLine, LeavesTheModeLetterAndTheWindowHandleAsTheyWere) {
+  os.arguments = {"/p", "1234", "-speed", "3", "-story", "s.txt"};
+  EXPECT_EQ(host::ModeLetter(), "P");
+  EXPECT_EQ(host::WindowHandleArgument(), 1234);
+  EXPECT_EQ(host::CommandLineSwitches(), (host::Switches{7, "s.txt"}));
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST_F(LinuxLayer, AStartTellsTheDriverAboutItsHostAndItsDialogs) {
       {"password", {"/a", "12"}, nullptr, {"/a", "12"}, std::nullopt, true},
       {"a host's window", {"-window-id", "0x2a"}, nullptr, {"/s"}, 0x2a, false},
       {"a host's root", {"-root"}, "0x51", {"/s"}, 0x51, false},
+      {"a host's settings", {"--root", "--speed", "3", "--story", "s.txt"}, "0x51",
+       {"/s", "--speed", "3", "--story", "s.txt"}, 0x51, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -189,6 +189,64 @@ INSTANTIATE_TEST_SUITE_P(
                   "-7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A speed given by a switch is used and shown, and stays the switch's: only a speed chosen on the
+// panel is stored over the user's own.
+struct SwitchCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::optional<int> chosenIndex;
+  WayOut wayOut;
+  int shownIndex;
+  std::optional<const char*> written;  // what the close writes, if anything
+};
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+
+class SwitchedSpeed : public SpeedProgram, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SwitchedSpeed, IsShownAndUsedButNeverStoredUnlessChosen) {
+  const SwitchCase& c = GetParam();
+  Store(Text("2"));
+  os.loopDeadlineMs = 60000;
+  std::optional<int> shown;
+  std::optional<unsigned> interval;
+  os.At(500, [&] {
+    auto* form = slideshow::fmmain;
+    shown = form->rgspeed->ItemIndex();
+    interval = form->tmSpeed->Interval();
+    if (c.chosenIndex) form->rgspeed->SetItemIndex(*c.chosenIndex);
+    switch (c.wayOut) {
+      case WayOut::Ok: form->BitBtn1->Click(); break;
+      case WayOut::Cancel: form->BitBtn2->Click(); break;
+      default: form->KeyPress('a'); break;
+    }
+  });
+  Run(c.arguments);
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_EQ(shown, std::optional<int>(c.shownIndex));
+  EXPECT_EQ(interval, std::optional<unsigned>(settings::TimerIntervalFor(9 - c.shownIndex)));
+  const auto writes = os.CallsStartingWith("SetString(");
+  if (c.written) {
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(Stored()->text, *c.written);
+  } else {
+    EXPECT_EQ(writes, std::vector<std::string>{});
+    EXPECT_EQ(Stored()->text, "2");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, SwitchedSpeed,
+    ::testing::Values(
+        SwitchCase{"FastestFullScreen", {"/s", "-speed", "10"}, std::nullopt, WayOut::Esc, 9,
+                   std::nullopt},
+        SwitchCase{"PanelOkUnchanged", {"/c", "-speed", "3"}, std::nullopt, WayOut::Ok, 2,
+                   std::nullopt},
+        SwitchCase{"PanelCancel", {"/c", "-speed", "3"}, 0, WayOut::Cancel, 2, std::nullopt},
+        SwitchCase{"PanelChosenOk", {"/c", "-speed", "3"}, 0, WayOut::Ok, 2, "9"},
+        SwitchCase{"OffThePanelLeavesTheUsers", {"/c", "-speed", "11"}, std::nullopt, WayOut::Ok,
+                   7, "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Reading the speed leaves the program's key behind, in every mode, before anything is written.
 class FirstStart : public SpeedProgram,
                    public ::testing::WithParamInterface<std::vector<std::string>> {};

@@ -224,7 +224,9 @@ TEST_F(StoryPlay, AStoryThatCannotBePlayedGivesWayToTheBuiltInOneWithOneLineInTh
     os.logLines.clear();
     const std::string path = Choose(c.text, std::string(c.name) + ".txt");
     const bool hung = std::string(c.name) == "hung";
-    if (hung) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // opened, it never answers
+    if (hung) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // opened, it never answers
+    }
     const auto start = Clock::now();
     auto& main = Create();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
