@@ -343,8 +343,6 @@ int main(int argc, char** argv) {
                "usage: win-probe profile | version <file> | window <caption> | "
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
                "photo <file> <width> <height> fit|fill <out.ppm> | story | save-story <path> | "
-               "choose-file <start>\n");
-               "photo <file> <width> <height> fit|fill <out.ppm> | "
-               "text <face> <height> <text.txt> <width> <out.ppm>\n");
+               "choose-file <start> | text <face> <height> <text.txt> <width> <out.ppm>\n");
   return 2;
 }
