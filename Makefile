@@ -104,8 +104,9 @@ fuzz-corpus:
 
 # The core kernels against their floors, then the whole program side by side with its peers
 # (our Linux build, our 64-bit .scr under Wine, Debian's xscreensaver hacks), each on its own
-# Xvfb, and our Linux build on a headless sway beside its X11 row. BENCH_ROUNDS and BENCH_SECONDS
-# shorten a run.
+# Xvfb, and our Linux build on a headless sway beside its X11 row; our /s rows once more with a
+# story of 14 photos the bench makes, and the .scr beside a floor under the same Wine.
+# BENCH_ROUNDS and BENCH_SECONDS shorten a run.
 BENCH_ROUNDS ?= 3
 BENCH_SECONDS ?= 60
 bench: windows build-linux

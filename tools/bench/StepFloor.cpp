@@ -14,14 +14,12 @@
 
 #include <cstdint>
 
+#include "StepFloorPlan.h"
+
 namespace {
 
-constexpr int kPictureWidth = 640;
-constexpr int kPictureHeight = 480;
-constexpr int kBand = 4;
-constexpr std::int64_t kStepNs = 5'000'000;
-// Seconds from the start to each picture change (two wipes each), as ours makes them.
-constexpr int kChanges[] = {10, 30};
+using namespace floorplan;
+constexpr std::int64_t kStepNs = std::int64_t{kStepMs} * 1'000'000;
 
 std::int64_t Now() {
   timespec now{};

@@ -15,6 +15,10 @@
 //                                saver's own photo service into a box of that size: the status,
 //                                the photo's area in the box and the decoder's reduction, and the
 //                                box as a binary PPM picture
+//   win-probe photo-time <file> <width> <height> <runs>
+//                                decodes a photo as "photo" does (fit), <runs> times, with one
+//                                "ms=" line each: the decode alone, without the start of the
+//                                probe under Wine or the writing of a picture
 //   win-probe story              the story the saver would play, by the saver's own registry
 //                                service and its order of the policy layers: "story=", "source="
 //   win-probe save-story <path>  stores <path> (in any language) as the user's story choice, as
@@ -284,6 +288,25 @@ int TextLine() {
   return WritePpm(bitmap, args[6]) ? 0 : 1;
 }
 
+int PhotoTime(const char* file, int width, int height, int runs) {
+  win32::Photos photos;
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  for (int run = 0; run < runs; ++run) {
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    const platform::DecodedPhoto photo =
+        photos.DecodePhoto(file, width, height, platform::PhotoFit::Fit);
+    QueryPerformanceCounter(&end);
+    if (photo.status != platform::DecodedPhoto::Status::Ok) {
+      std::printf("message=%s\n", photo.message.c_str());
+      return 1;
+    }
+    std::printf("ms=%.3f\n", (end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart);
+  }
+  return 0;
+}
+
 int Story() {
   static const char* const kSources[] = {"administrator", "command-line", "user", "system-default",
                                          "built-in"};
@@ -331,6 +354,8 @@ int main(int argc, char** argv) {
     return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
   if (command == "windows" && argc == 3) return WindowsOfClass(argv[2]);
   if (command == "photo" && argc == 7) return Photo();
+  if (command == "photo-time" && argc == 6)
+    return PhotoTime(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   if (command == "story" && argc == 2) return Story();
   if (command == "save-story" && argc == 3) return SaveStory();
   if (command == "choose-file" && argc == 3) return ChooseFile();
@@ -342,7 +367,9 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: win-probe profile | version <file> | window <caption> | "
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
-               "photo <file> <width> <height> fit|fill <out.ppm> | story | save-story <path> | "
-               "choose-file <start> | text <face> <height> <text.txt> <width> <out.ppm>\n");
+               "photo <file> <width> <height> fit|fill <out.ppm> | "
+               "photo-time <file> <width> <height> <runs> | story | save-story <path> | "
+               "choose-file <start> | text <face> <height> <text.txt> <width> <out.ppm>
+");
   return 2;
 }
