@@ -369,7 +369,6 @@ int main(int argc, char** argv) {
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
                "photo <file> <width> <height> fit|fill <out.ppm> | "
                "photo-time <file> <width> <height> <runs> | story | save-story <path> | "
-               "choose-file <start> | text <face> <height> <text.txt> <width> <out.ppm>
-");
+               "choose-file <start> | text <face> <height> <text.txt> <width> <out.ppm>\n");
   return 2;
 }
