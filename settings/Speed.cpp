@@ -110,6 +110,7 @@ void Tfmmain::BitBtn1Click(forms::TComponent*) {
     Speed = shown;
   }
   OkStoryChoice();
+  OkFillChoice();
   Close();
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
 #include "forms/BmpFile.h"
@@ -49,7 +50,7 @@ forms::TLabel* CaptionLabel(Tfmmain* form, const char* name, int height, int fon
 }
 
 // The OK, Cancel and About buttons sit together along the panel's bottom.
-constexpr int kButtonsTop = 404;
+constexpr int kButtonsTop = 450;
 
 forms::TBitBtn* SetupButton(Tfmmain* form, forms::TPanel* panel, const char* name, int left,
                             const char* caption, int tabOrder, int top = kButtonsTop) {
@@ -70,6 +71,25 @@ forms::TLabel* PanelLabel(Tfmmain* form, forms::TPanel* panel, const std::string
   label->AutoSize = width == 0;
   label->SetBounds(left, top, width, width == 0 ? 0 : 13);
   return label;
+}
+
+// A radio group across the panel, `rows.top` down and `rows.height` high, its first item chosen.
+struct Rows {
+  int top, height;
+};
+forms::TRadioGroup* PanelChoice(Tfmmain* form, forms::TPanel* panel, const char* name, Rows rows,
+                                const char* caption, std::vector<std::string> items, int columns,
+                                int tabOrder) {
+  auto* group = new forms::TRadioGroup(form);
+  group->Name = name;
+  group->SetParent(panel);
+  group->SetBounds(12, rows.top, 273, rows.height);
+  group->SetCaption(caption);
+  group->Columns = columns;
+  group->Items = std::move(items);
+  group->SetItemIndex(0);
+  group->TabOrder = tabOrder;
+  return group;
 }
 
 forms::TImage* HiddenPicture(Tfmmain* form, const std::string& name,
@@ -157,29 +177,19 @@ void Tfmmain::BuildSetupPanel() {
   Label2 = PanelLabel(this, panSetup, "Label2", 16, 16);
   Label2->SetCaption("Select the message speed below: 1 slowest - 10 fastest.");
 
-  rgspeed = new forms::TRadioGroup(this);
-  rgspeed->Name = "rgspeed";
-  rgspeed->SetParent(panSetup);
-  rgspeed->SetBounds(12, 40, 273, 153);
-  rgspeed->SetCaption("Message speed");
-  rgspeed->Columns = 2;
-  for (int i = 1; i <= 10; ++i) rgspeed->Items.push_back(std::to_string(i));
+  std::vector<std::string> speeds;
+  for (int i = 1; i <= 10; ++i) speeds.push_back(std::to_string(i));
+  rgspeed = PanelChoice(this, panSetup, "rgspeed", {40, 153}, "Message speed", std::move(speeds), 2,
+                        1);
   rgspeed->SetItemIndex(4);
-  rgspeed->TabOrder = 1;
 
   // In the gap between the radio group (its bottom edge at 193) and the pictures (at 212).
   lbAdministered = PanelLabel(this, panSetup, "lbAdministered", 16, 194);
   lbAdministered->SetCaption("Your administrator has set the message speed.");
   lbAdministered->Hide();
 
-  rgstory = new forms::TRadioGroup(this);
-  rgstory->Name = "rgstory";
-  rgstory->SetParent(panSetup);
-  rgstory->SetBounds(12, 212, 273, 57);
-  rgstory->SetCaption("Pictures");
-  rgstory->Items = {"The Tobble story", "My own story:"};
-  rgstory->SetItemIndex(0);
-  rgstory->TabOrder = 4;
+  rgstory = PanelChoice(this, panSetup, "rgstory", {212, 57}, "Pictures",
+                        {"The Tobble story", "My own story:"}, 1, 4);
   lbStoryFile = PanelLabel(this, panSetup, "lbStoryFile", 16, 278, 188);
   btChoose = SetupButton(this, panSetup, "btChoose", 210, "Choose...", 5, 272);
   lbStoryAdministered = PanelLabel(this, panSetup, "lbStoryAdministered", 16, 302);
@@ -193,6 +203,10 @@ void Tfmmain::BuildSetupPanel() {
     lbProblem[i]->SetFont(dark);
     lbProblem[i]->Hide();
   }
+
+  // Under the problem lines, whose last one ends at 396.
+  rgfill = PanelChoice(this, panSetup, "rgfill", {402, 41}, "My own story's photos",
+                       {"640 x 480", "Fill the screen"}, 2, 6);
 
   BitBtn5 = SetupButton(this, panSetup, "BitBtn5", 29, "About", 3);
   BitBtn5->Glyph = Glyph(content::GlyphAbout());

@@ -12,6 +12,7 @@
 #include "host/ScreenSaver.h"
 #include "settings/Precedence.h"
 #include "story/PictureSource.h"
+#include "story/TitleCard.h"
 
 namespace slideshow {
 
@@ -48,6 +49,8 @@ class Tfmmain : public forms::TForm {
   forms::TLabel* lbStoryAdministered;
   static constexpr int kProblemLines = 6;
   forms::TLabel* lbProblem[kProblemLines];
+  // Whether a story of the user's own fills the screen.
+  forms::TRadioGroup* rgfill;
   forms::TBitBtn* BitBtn5;
   forms::TBitBtn* BitBtn1;
   forms::TBitBtn* BitBtn2;
@@ -74,6 +77,15 @@ class Tfmmain : public forms::TForm {
   std::string StoryPath;
   settings::Source StorySource = settings::Source::BuiltIn;
   std::string StoryAtShow;
+  // Whether the panel offers filling the screen, where that came from, and what it opened with.
+  bool FillChoice = false;
+  settings::Source FillSource = settings::Source::BuiltIn;
+  bool FillAtShow = false;
+  // The size photos and the title card are made at: 640 x 480, or the space above the caption
+  // rows while a story of the user's own fills the screen.
+  int PictureWidth = story::kCardWidth;
+  int PictureHeight = story::kCardHeight;
+  bool Filling = false;
 
   // Handlers bound to the form's and its controls' events.
   void FormCreate(forms::TComponent* sender);
@@ -118,6 +130,12 @@ class Tfmmain : public forms::TForm {
   void OkStoryChoice();
   // Lines of what is wrong with the story at `path`, wrapped to the panel; none hides them.
   void ShowStoryProblems(const std::string& path, const std::vector<std::string>& problems);
+  // The fill choice on the setup panel, shown and stored as the story choice is.
+  void ShowStoredFill();
+  void OkFillChoice();
+  // For a story of the user's own on the full screen, when the user asked for it: the caption
+  // rows grown with the screen's height and the picture given the whole space above them.
+  void FillTheScreen();
 
  private:
   // The picture's size by the full-screen size rule, centred above the caption stack.

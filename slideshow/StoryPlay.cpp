@@ -52,6 +52,7 @@ void Tfmmain::PlayChosenStory() {
     return;
   }
   const story::Story& chosen = *loaded.story;
+  FillTheScreen();
 
   const story::StoryScript script =
       story::ScriptOf(chosen, Width(), [&os, font = l1->Font()](const std::string& row) {
@@ -62,13 +63,13 @@ void Tfmmain::PlayChosenStory() {
 
   // The built-in pages are never shown now: a page holds a picture only while it is shown.
   for (forms::TImage* page : Image) page->Picture.reset();
-  forms::TBitmap card = story::TitleCard(chosen, Portrait(loaded), os.Text());
+  forms::TBitmap card = story::TitleCard(chosen, Portrait(loaded), os.Text(), PictureWidth, PictureHeight);
   imtobble->Picture = Picture(card);
   TitleCopyPage = story::TitleCopyPage(chosen).value_or(0);
   if (TitleCopyPage) Image[TitleCopyPage - 1]->Picture = Picture(std::move(card));
 
-  Pictures = std::make_unique<story::PictureSource>(chosen.photos, story::kCardWidth,
-                                                    story::kCardHeight, os.Photos());
+  Pictures = std::make_unique<story::PictureSource>(chosen.photos, PictureWidth, PictureHeight,
+                                                    os.Photos());
   // The title card goes to the screen first; the first photo is decoded behind it.
   os.Windows().PostTask([this] { Pictures->Prepare(0); });
 }

@@ -1,7 +1,8 @@
 // The picture change: a random wipe to black, then a random wipe to the incoming picture. Each
 // step copies a band of four lines straight through the bitmaps' rows, moves it by one line,
 // repaints the band, pauses until 5 ms after the step before, and lets pending input through
-// every fifth step.
+// every fifth step. A picture larger than 640 x 480 (a story filling a large screen) takes as
+// many steps as that one: its band is as much wider and moves as much further a step.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -18,14 +19,22 @@ enum class Lines { Rows, Columns };
 enum class Direction { Forward, Backward };
 
 constexpr int kBand = 4;
+// The picture the pace is set for.
+constexpr int kPacedWidth = 640, kPacedHeight = 480;
 constexpr unsigned kStepPauseMs = 5;
 constexpr int kStepsPerDispatch = 5;
 
-// Rows p to p + 3 of `s` into `d`, left to right. The stop flag is honoured before every pixel,
+// A band's lines, from `p` up to `end`.
+struct Band {
+  int p, end;
+};
+
+// Rows p to end of `s` into `d`, left to right. The stop flag is honoured before every pixel,
 // so a stop leaves the band cut off exactly where it was seen.
-void CopyRowBand(const forms::TBitmap& s, forms::TBitmap& d, int p, const bool& abort) {
+void CopyRowBand(const forms::TBitmap& s, forms::TBitmap& d, Band band, const bool& abort) {
+  const int p = band.p;
   const int width = std::min(s.Width(), d.Width());
-  const int end = std::min({p + kBand, s.Height(), d.Height()});
+  const int end = std::min({band.end, s.Height(), d.Height()});
   for (int y = p; y < end; ++y) {
     const std::uint8_t* from = s.ScanLine(y);
     std::uint8_t* to = d.ScanLine(y);
@@ -36,10 +45,11 @@ void CopyRowBand(const forms::TBitmap& s, forms::TBitmap& d, int p, const bool& 
   }
 }
 
-// Columns p to p + 3 of `s` into `d`, top to bottom, honouring the stop flag before every row.
-void CopyColumnBand(const forms::TBitmap& s, forms::TBitmap& d, int p, const bool& abort) {
+// Columns p to end of `s` into `d`, top to bottom, honouring the stop flag before every row.
+void CopyColumnBand(const forms::TBitmap& s, forms::TBitmap& d, Band band, const bool& abort) {
+  const int p = band.p;
   const int height = std::min(s.Height(), d.Height());
-  const int end = std::min({p + kBand, s.Width(), d.Width()});
+  const int end = std::min({band.end, s.Width(), d.Width()});
   if (end <= p) return;
   const std::size_t bytes = 3 * static_cast<std::size_t>(end - p);
   for (int y = 0; y < height; ++y) {
@@ -52,13 +62,14 @@ void CopyColumnBand(const forms::TBitmap& s, forms::TBitmap& d, int p, const boo
   }
 }
 
-// The lines of the band at p that both bitmaps hold: what a step can have changed on screen.
-forms::TRect BandArea(const forms::TBitmap& s, const forms::TBitmap& d, Lines lines, int p) {
+// The lines of the band that both bitmaps hold: what a step can have changed on screen.
+forms::TRect BandArea(const forms::TBitmap& s, const forms::TBitmap& d, Lines lines, Band band) {
+  const int p = band.p;
   if (lines == Lines::Rows) {
-    const int end = std::min({p + kBand, s.Height(), d.Height()});
+    const int end = std::min({band.end, s.Height(), d.Height()});
     return forms::TRect{0, p, d.Width(), std::max(end - p, 0)};
   }
-  const int end = std::min({p + kBand, s.Width(), d.Width()});
+  const int end = std::min({band.end, s.Width(), d.Width()});
   return forms::TRect{p, 0, std::max(end - p, 0), d.Height()};
 }
 
@@ -73,7 +84,12 @@ void RunWipe(forms::TImage* source, forms::TImage* destination, Lines lines,
   if (d.Height() <= 0 || s.Height() <= 0) return;
 
   const int n = lines == Lines::Rows ? s.Height() : s.Width();
-  const int last = kBand * ((n - 1) / kBand);
+  // Steps are counted on the paced picture's lines and each mapped onto this picture's.
+  const int paced = std::min(n, lines == Lines::Rows ? kPacedHeight : kPacedWidth);
+  const auto onPicture = [n, paced](int line) {
+    return static_cast<int>(std::int64_t{line} * n / paced);
+  };
+  const int last = kBand * ((paced - 1) / kBand);
   int pump = 0;
   auto& windows = platform::Services().Windows();
   // Every step is due a pause after the one before, counted from the wipe's start: a pause that
@@ -82,11 +98,12 @@ void RunWipe(forms::TImage* source, forms::TImage* destination, Lines lines,
   for (int step = 0; step <= last; ++step) {
     if (abort) return;
     const int p = direction == Direction::Forward ? step : last - step;
+    const Band band{onPicture(p), onPicture(p + kBand)};
     if (lines == Lines::Rows)
-      CopyRowBand(s, d, p, abort);
+      CopyRowBand(s, d, band, abort);
     else
-      CopyColumnBand(s, d, p, abort);
-    destination->RefreshPictureRect(BandArea(s, d, lines, p));
+      CopyColumnBand(s, d, band, abort);
+    destination->RefreshPictureRect(BandArea(s, d, lines, band));
     const std::int64_t due = start + (step + 1) * std::int64_t{kStepPauseMs} * 1000;
     // Whole milliseconds, rounded up: never shorter than what remains to the due time.
     const std::int64_t remaining = due - windows.MonotonicMicroseconds();

@@ -1,18 +1,37 @@
 #include "story/TitleCard.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "story/AreaScaler.h"
 #include "story/StoryLoad.h"
 
 namespace story {
 namespace {
 
-constexpr int kCentreX = kCardWidth / 2;
 constexpr int kDiscTop = 36, kRing = 4;
 constexpr int kTextMargin = 20;
 constexpr forms::TRgb kRingGold{240, 200, 96};
 constexpr forms::TColor kNameGold = 0x6BD3FF;   // 0x00BBGGRR
 constexpr forms::TColor kTaglineBlue = 0xF0D08F;
+
+// The card's design is laid out on kCardWidth x kCardHeight; a larger card maps it through
+// this: grown by `scale`, moved to `left`, `top`.
+struct Frame {
+  double scale = 1;
+  int left = 0, top = 0;
+  int X(double x) const { return left + static_cast<int>(std::lround(x * scale)); }
+  int Y(double y) const { return top + static_cast<int>(std::lround(y * scale)); }
+  int Size(double length) const { return static_cast<int>(std::lround(length * scale)); }
+};
+
+Frame FrameFor(int width, int height) {
+  Frame frame;
+  frame.scale = std::max(1.0, std::min(double(width) / kCardWidth, double(height) / kCardHeight));
+  frame.left = (width - frame.Size(kCardWidth)) / 2;
+  frame.top = (height - frame.Size(kCardHeight)) / 2;
+  return frame;
+}
 
 // How much of the pixel at (x, y) of a `diameter` square lies inside its circle, out of 16:
 // four by four samples, so the edge is smooth.
@@ -45,34 +64,61 @@ void PaintDisc(forms::TBitmap& card, int left, int top, int diameter, Colour col
     }
 }
 
+// The portrait square at `diameter`, blended from its pixels when enlarged.
+forms::TBitmap PortraitAt(const forms::TBitmap& portrait, int diameter) {
+  if (diameter == kPortraitDiameter) return portrait;
+  forms::TBitmap scaled(diameter, diameter);
+  AreaScaler scaler(kPortraitDiameter, kPortraitDiameter, kPortraitDiameter, kPortraitDiameter,
+                    diameter, diameter, [&](int y, const std::uint8_t* rgb) {
+                      for (int x = 0; x < diameter; ++x, rgb += 3)
+                        scaled.SetPixel(x, y, {rgb[0], rgb[1], rgb[2]});
+                    });
+  std::vector<std::uint8_t> row(3 * kPortraitDiameter);
+  for (int y = 0; y < kPortraitDiameter && !scaler.Done(); ++y) {
+    for (int x = 0; x < kPortraitDiameter; ++x) {
+      const forms::TRgb p = portrait.Pixel(x, y);
+      row[3 * x] = p.r, row[3 * x + 1] = p.g, row[3 * x + 2] = p.b;
+    }
+    scaler.AddRow(row.data());
+  }
+  return scaled;
+}
+
 // `line` at the largest size from `largest` down to `smallest` that fits the card with a
 // margin each side (the smallest, cut off at the margins, when none does), centred on `middle`.
-void DrawLine(forms::TBitmap& card, platform::TextService& text, forms::TFont font,
-              const std::string& line, int largest, int smallest, int middle) {
-  const int room = kCardWidth - 2 * kTextMargin;
-  font.Height = largest;
-  while (font.Height > smallest && text.DrawnWidth(font, line) > room) font.Height -= 2;
+void DrawLine(forms::TBitmap& card, const Frame& frame, platform::TextService& text,
+              forms::TFont font, const std::string& line, int largest, int smallest,
+              int middle) {
+  const int room = frame.Size(kCardWidth - 2 * kTextMargin);
+  const int step = std::max(2, frame.Size(2));
+  font.Height = frame.Size(largest);
+  while (font.Height > frame.Size(smallest) && text.DrawnWidth(font, line) > room)
+    font.Height -= step;
   const int boxHeight = font.Height * 3 / 2;
-  text.DrawCentred(card, {kTextMargin, middle - boxHeight / 2, room, boxHeight}, font, line);
+  text.DrawCentred(card, {frame.X(kTextMargin), frame.Y(middle) - boxHeight / 2, room, boxHeight},
+                   font, line);
 }
 
 }  // namespace
 
 forms::TBitmap TitleCard(const Story& story, const forms::TBitmap* portrait,
-                         platform::TextService& text) {
-  forms::TBitmap card(kCardWidth, kCardHeight);
-  const int left = kCentreX - kPortraitDiameter / 2;
-  PaintDisc(card, left - kRing, kDiscTop - kRing, kPortraitDiameter + 2 * kRing,
+                         platform::TextService& text, int width, int height) {
+  forms::TBitmap card(width, height);
+  const Frame frame = FrameFor(width, height);
+  const int diameter = frame.Size(kPortraitDiameter), ring = frame.Size(kRing);
+  const int left = frame.X(kCardWidth / 2.0) - diameter / 2, top = frame.Y(kDiscTop);
+  PaintDisc(card, left - ring, top - ring, diameter + 2 * ring,
             [](int, int) { return kRingGold; });
   const bool whole = portrait && portrait->Width() >= kPortraitDiameter &&
                      portrait->Height() >= kPortraitDiameter;
-  PaintDisc(card, left, kDiscTop, kPortraitDiameter, [&](int x, int y) {
-    return whole ? portrait->Pixel(x, y) : forms::TRgb{};
+  const forms::TBitmap face = whole ? PortraitAt(*portrait, diameter) : forms::TBitmap();
+  PaintDisc(card, left, top, diameter, [&](int x, int y) {
+    return whole ? face.Pixel(x, y) : forms::TRgb{};
   });
-  DrawLine(card, text, {"DejaVu Serif", 0, true, false, kNameGold, false}, story.name.text, 64,
-           28, 270);
+  DrawLine(card, frame, text, {"DejaVu Serif", 0, true, false, kNameGold, false}, story.name.text,
+           64, 28, 270);
   if (story.tagline)
-    DrawLine(card, text, {"Liberation Serif", 0, false, false, kTaglineBlue, true},
+    DrawLine(card, frame, text, {"Liberation Serif", 0, false, false, kTaglineBlue, true},
              story.tagline->text, 34, 18, 336);
   return card;
 }

@@ -13,8 +13,11 @@ namespace story {
 inline constexpr int kCardWidth = 640, kCardHeight = 480;
 
 // `portrait` is the kPortraitDiameter square the round picture is cut from; without one the
-// ring holds black. The text goes through `text`, so it is drawn on the window's thread.
+// ring holds black. The text goes through `text`, so it is drawn on the window's thread. A card
+// larger than kCardWidth x kCardHeight is drawn at that size, not enlarged afterwards: the
+// card's look grows by the smaller of the two ratios and is centred, so the text stays sharp.
 forms::TBitmap TitleCard(const Story& story, const forms::TBitmap* portrait,
-                         platform::TextService& text);
+                         platform::TextService& text, int width = kCardWidth,
+                         int height = kCardHeight);
 
 }  // namespace story

@@ -11,7 +11,7 @@ from support import (ABOUT_CAPTION, BINARY, FORM_CAPTION, Captions, read_registr
 
 # Where the model puts the panel's controls, in client coordinates.
 RADIO_GROUP = (12, 40, 273, 153)
-BUTTONS = {"About": (29, 404, 75, 25), "OK": (125, 404, 75, 25), "Cancel": (208, 404, 75, 25)}
+BUTTONS = {"About": (29, 450, 75, 25), "OK": (125, 450, 75, 25), "Cancel": (208, 450, 75, 25)}
 ABOUT_OK = (130, 176, 75, 25)
 ABOUT_LINK_TOP_LEFT = (6 + 16, 8 + 106)  # Label8 inside Panel1
 
@@ -21,7 +21,7 @@ class SetupPanel:
         self.xserver = xserver
         self.window = xserver.wait_for_window(FORM_CAPTION)
         geometry = self.window.get_geometry()
-        assert (geometry.width, geometry.height) == (297, 445)
+        assert (geometry.width, geometry.height) == (297, 491)
         self.x, self.y = xserver.origin(self.window)
 
     def click(self, rect):

@@ -15,7 +15,7 @@ CHOOSER_CAPTION = "Choose your pet's story"
 CHOOSE = (210, 272, 75, 25)
 STORY_FILE = (16, 278, 188, 13)
 PROBLEMS = (16, 318, 265, 78)
-OK, CANCEL = (125, 404, 75, 25), (208, 404, 75, 25)
+OK, CANCEL = (125, 450, 75, 25), (208, 450, 75, 25)
 
 
 def _load(name, path):

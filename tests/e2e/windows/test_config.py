@@ -26,7 +26,7 @@ def checked(dialog):
 
 def test_dialog_shows_the_panel_with_the_default_speed(saver):
     process, dialog = open_dialog(saver)
-    assert dialog.client == (297, 445)
+    assert dialog.client == (297, 491)
     assert [r["text"] for r in dialog.radios] == ITEMS
     assert checked(dialog) == ["6"]
     # Tab order: OK, the speed group, Cancel, About; the focus starts on OK.

@@ -33,10 +33,10 @@ def policy(saver):
 
 def panel_area(saver, dialog, area):
     """A screenshot of a part of the panel (client coordinates), placed by the OK button, which
-    the panel keeps at 125, 404."""
+    the panel keeps at 125, 450."""
     ok_left, ok_top = dialog.rect(dialog.child("OK"))[:2]
     left, top, width, height = area
-    return saver.screen.grab(ok_left - 125 + left, ok_top - 404 + top, width, height).convert("L")
+    return saver.screen.grab(ok_left - 125 + left, ok_top - 450 + top, width, height).convert("L")
 
 
 def darkest(saver, dialog, area):

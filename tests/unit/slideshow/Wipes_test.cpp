@@ -40,9 +40,9 @@ TEST_F(Wipes, BandMovesOneLinePerStepWithARepaintAPauseAndADispatchEveryFifthSte
   } cases[] = {
       {kTopDown, 640, 1, 1, 0, 0},        {kTopDown, 640, 4, 1, 0, 0},
       {kTopDown, 640, 480, 477, 476, 95}, {kBottomUp, 640, 480, 477, 476, 95},
-      {kTopDown, 640, 481, 481, 480, 96}, {kBottomUp, 640, 481, 481, 480, 96},
+      {kTopDown, 640, 477, 477, 476, 95}, {kBottomUp, 640, 477, 477, 476, 95},
       {kBottomUp, 640, 5, 5, 4, 1},       {kLeftRight, 640, 480, 637, 636, 127},
-      {kLeftRight, 1, 480, 1, 0, 0},      {kLeftRight, 641, 480, 641, 640, 128},
+      {kLeftRight, 1, 480, 1, 0, 0},      {kLeftRight, 637, 480, 637, 636, 127},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.width) + " x " +
@@ -89,6 +89,47 @@ TEST_F(Wipes, BandMovesOneLinePerStepWithARepaintAPauseAndADispatchEveryFifthSte
         ASSERT_EQ(after.Pixel(x, y), copied ? source.Pixel(x, y) : before.Pixel(x, y))
             << "pixel " << x << "," << y;
       }
+  }
+}
+
+// A picture filling a large screen: as many steps as a 640 x 480 one, its band as much wider,
+// the bands in order with no line left out, and the whole source copied.
+TEST_F(Wipes, ALargerPictureTakesThe640By480StepsWithAWiderBand) {
+  const struct {
+    Kind kind;
+    int width, height, steps;
+  } cases[] = {
+      {kTopDown, 1920, 872, 477}, {kBottomUp, 1920, 872, 477},
+      {kLeftRight, 1920, 872, 637}, {kLeftRight, 3840, 1738, 637}, {kTopDown, 3840, 1738, 477},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height));
+    auto& main = Quiet();
+    SetPicture(main.imtobble, Pattern(c.width, c.height, 2));
+    SetPicture(main.imtemp, Pattern(c.width, c.height, 1));
+    os.paints.clear();
+    const std::int64_t start = os.nowMs;
+
+    Wipe(main, c.kind, main.imtemp);
+
+    ASSERT_EQ(os.paints.size(), static_cast<std::size_t>(c.steps));
+    EXPECT_EQ(os.nowMs, start + 5 * c.steps) << "the wipe takes as long as on 640 x 480";
+    const bool rows = c.kind != kLeftRight;
+    const int n = rows ? c.height : c.width;
+    const int paced = rows ? 480 : 640;
+    int reached = 0;  // lines covered so far, from the wipe's starting edge
+    for (int i = 0; i < c.steps; ++i) {
+      const auto& area = os.paints[c.kind == kBottomUp ? c.steps - 1 - i : i].area;
+      ASSERT_TRUE(area);
+      const int from = rows ? area->Top : area->Left;
+      const int lines = rows ? area->Height : area->Width;
+      ASSERT_LE(from, reached) << "step " << i + 1 << " leaves a gap";
+      ASSERT_GE(lines, 4 * n / paced) << "step " << i + 1;
+      reached = std::max(reached, from + lines);
+    }
+    EXPECT_EQ(reached, n);
+    EXPECT_TRUE(main.imtobble->Bitmap().SameImage(main.imtemp->Bitmap()));
   }
 }
 
