@@ -231,6 +231,11 @@ class Window:
         return [c for c in self.children if int(c["style"], 16) & 0xF == 0x9]  # BS_AUTORADIOBUTTON
 
     @property
+    def speed_radios(self):
+        """The message speed's items "1" to "10", apart from the panel's other choices."""
+        return [r for r in self.radios if r["text"].isdigit()]
+
+    @property
     def buttons(self):
         return [c for c in self.children if int(c["style"], 16) & 0xF == 0xB]  # BS_OWNERDRAW
 

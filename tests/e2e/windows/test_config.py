@@ -14,27 +14,28 @@ def open_dialog(saver, stored=None):
     if stored is not None:
         saver.wine.reg_add(SPEED_KEY, "Speed", stored)
     process = saver.start("/c")
-    dialog = saver.wait_window(ready=lambda w: w.fields["visible"] == "1" and len(w.radios) == 10)
+    dialog = saver.wait_window(
+        ready=lambda w: w.fields["visible"] == "1" and len(w.speed_radios) == 10)
     # Keys go to the window under the pointer on this X server.
     saver.screen.move_pointer(*dialog.centre(dialog.fields))
     return process, dialog
 
 
 def checked(dialog):
-    return [r["text"] for r in dialog.radios if r["checked"] == "1"]
+    return [r["text"] for r in dialog.speed_radios if r["checked"] == "1"]
 
 
 def test_dialog_shows_the_panel_with_the_default_speed(saver):
     process, dialog = open_dialog(saver)
     assert dialog.client == (297, 491)
-    assert [r["text"] for r in dialog.radios] == ITEMS
+    assert [r["text"] for r in dialog.speed_radios] == ITEMS
     assert checked(dialog) == ["6"]
     # Tab order: OK, the speed group, Cancel, About; the focus starts on OK.
     assert [b["text"] for b in dialog.buttons] == ["OK", "Cancel", "About"]
     assert dialog.fields["focus"] == dialog.child("OK")["hwnd"]
     # Two columns: "1"-"5" down the left, "6"-"10" down the right.
-    lefts = {r["text"]: dialog.rect(r)[0] for r in dialog.radios}
-    tops = {r["text"]: dialog.rect(r)[1] for r in dialog.radios}
+    lefts = {r["text"]: dialog.rect(r)[0] for r in dialog.speed_radios}
+    tops = {r["text"]: dialog.rect(r)[1] for r in dialog.speed_radios}
     assert len({lefts[i] for i in ITEMS[:5]}) == 1 and len({lefts[i] for i in ITEMS[5:]}) == 1
     assert lefts["1"] < lefts["6"] and tops["1"] == tops["6"] and tops["1"] < tops["2"]
     saver.screen.save(saver.screen.grab(), "config-dialog.png")

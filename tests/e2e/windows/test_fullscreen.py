@@ -124,7 +124,7 @@ def test_a_second_copy_ends_at_once_in_any_mode(saver, title):
 
 def test_an_open_settings_dialog_does_not_keep_the_saver_from_starting(saver, title):
     settings = saver.start("/c")
-    saver.wait_window(ready=lambda w: w.fields["visible"] == "1" and len(w.radios) == 10)
+    saver.wait_window(ready=lambda w: w.fields["visible"] == "1" and len(w.speed_radios) == 10)
     first = saver.start("/s")
     wait_title(saver, title, first)
     assert first.poll() is None and settings.poll() is None

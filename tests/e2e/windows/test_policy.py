@@ -51,7 +51,7 @@ def test_the_administrators_speed_is_shown_disabled_with_the_note_and_never_stor
     process, dialog = open_dialog(saver, stored="6")  # the user's own: the item "4"
     administered = hive is not None
     assert checked(dialog) == (["9"] if administered else ["4"])
-    assert all(r["enabled"] == ("0" if administered else "1") for r in dialog.radios)
+    assert all(r["enabled"] == ("0" if administered else "1") for r in dialog.speed_radios)
     # The note is written where it goes only under a policy; the group's caption is greyed.
     wait_for(lambda: (darkest(saver, dialog, NOTE) < 100) == administered, 30, "the note")
     assert (darkest(saver, dialog, GROUP_CAPTION) > 100) == administered

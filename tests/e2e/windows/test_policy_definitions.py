@@ -100,7 +100,7 @@ def test_a_speed_item_enabled_by_group_policy_is_the_one_the_panel_shows_fixed(
     machine_policy("Speed", value, "REG_SZ")
     process, dialog = open_dialog(saver, stored="4")
     assert checked(dialog) == [label.split()[0]]
-    assert all(r["enabled"] == "0" for r in dialog.radios)
+    assert all(r["enabled"] == "0" for r in dialog.speed_radios)
     saver.screen.keys("Escape")
     assert process.wait(timeout=60) == 0
 
