@@ -30,8 +30,9 @@ def test_dialog_shows_the_panel_with_the_default_speed(saver):
     assert dialog.client == (297, 491)
     assert [r["text"] for r in dialog.speed_radios] == ITEMS
     assert checked(dialog) == ["6"]
-    # Tab order: OK, the speed group, Cancel, About; the focus starts on OK.
-    assert [b["text"] for b in dialog.buttons] == ["OK", "Cancel", "About"]
+    # Tab order: OK, the speed group, Cancel, About, then the story's button; the focus starts
+    # on OK.
+    assert [b["text"] for b in dialog.buttons] == ["OK", "Cancel", "About", "Choose..."]
     assert dialog.fields["focus"] == dialog.child("OK")["hwnd"]
     # Two columns: "1"-"5" down the left, "6"-"10" down the right.
     lefts = {r["text"]: dialog.rect(r)[0] for r in dialog.speed_radios}
@@ -107,7 +108,7 @@ def test_dialog_scales_once_with_the_screen_resolution(saver, wine):
     wine.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", "120", kind="REG_DWORD")
     try:
         process, dialog = open_dialog(saver)
-        assert dialog.client == (366, 306)
+        assert dialog.client == (366, 604)
         assert dialog.rect(dialog.child("OK"))[2:] == (92, 31)
         saver.screen.keys("Escape")
         assert process.wait(timeout=60) == 0
