@@ -103,7 +103,8 @@ def write_oriented_story(folder):
         upright.paste(RED, (0, 0, 200, 150))
         upright.paste(corner, (200, 150, 400, 300))
         save_oriented(upright, orientation, folder / f"o{orientation}.jpg")
-        lines += [f"[photo] o{orientation}.jpg", f"Orientation {orientation}."]
+        # A few captions each: time enough to see every photo at the fastest speed.
+        lines += [f"[photo] o{orientation}.jpg", f"Orientation {orientation}.", "Upright?", "Yes."]
     story = folder / "story.txt"
     story.write_text("\n".join(lines) + "\n", encoding="utf-8")
     return story
