@@ -368,6 +368,10 @@ class Platform {
   // One line in the user's own log: something a running saver got past on its own (a photo it
   // skipped, a story it could not play), for the user to find later. Never shown on screen.
   virtual void LogLine(const std::string& line) = 0;
+  // A picture change of a story reached its marker: `readyMsBefore` is how long before it the
+  // photo was ready, nullopt when it was not. A platform with a timing report writes it there;
+  // this one says nothing.
+  virtual void PictureChangeTiming(std::optional<double> readyMsBefore) { (void)readyMsBefore; }
   // Where the platform records a failure for whoever later looks for why something did not
   // happen (the status file); the utility units install it at start. Empty until then.
   std::function<void(const std::string& description)> reportFailure;

@@ -89,6 +89,7 @@ void Tfmmain::ShowPage(int page) {
 }
 
 void Tfmmain::ShowStoryPhoto(std::size_t index) {
+  platform::Services().PictureChangeTiming(Pictures->ReadyForMs(index));
   platform::DecodedPhoto photo = Pictures->Take(index);
   if (photo.status == platform::DecodedPhoto::Status::Ok) {
     Image[index]->Picture = Picture(std::move(photo.bitmap));

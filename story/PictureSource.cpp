@@ -1,5 +1,6 @@
 #include "story/PictureSource.h"
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -11,6 +12,7 @@ namespace story {
 struct PictureSource::Job {
   std::mutex mutex;
   std::optional<platform::DecodedPhoto> photo;  // set when the decoding is done
+  std::chrono::steady_clock::time_point doneAt;
 
   bool Done() {
     const std::lock_guard lock(mutex);
@@ -38,11 +40,19 @@ void PictureSource::Prepare(std::size_t index) {
     platform::DecodedPhoto photo = decoder.DecodePhoto(path, width, height, fit);
     const std::lock_guard lock(job->mutex);
     job->photo = std::move(photo);
+    job->doneAt = std::chrono::steady_clock::now();
   });
 }
 
 bool PictureSource::Ready(std::size_t index) const {
   return index < jobs_.size() && jobs_[index] && jobs_[index]->Done();
+}
+
+std::optional<double> PictureSource::ReadyForMs(std::size_t index) const {
+  if (!Ready(index)) return std::nullopt;
+  const std::lock_guard lock(jobs_[index]->mutex);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                   jobs_[index]->doneAt).count();
 }
 
 platform::DecodedPhoto PictureSource::Take(std::size_t index) {

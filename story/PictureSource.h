@@ -5,6 +5,7 @@
 // hangs keeps no other photo from being decoded.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class PictureSource {
   void Prepare(std::size_t index);
   // Whether photo `index` has been decoded (or refused) and waits to be taken.
   bool Ready(std::size_t index) const;
+  // How many milliseconds ago photo `index` became ready; nullopt while it is not.
+  std::optional<double> ReadyForMs(std::size_t index) const;
   // Photo `index` as decoded, handed over; its status says why a photo cannot be shown, a photo
   // still being decoded (or never asked for) among them.
   platform::DecodedPhoto Take(std::size_t index);

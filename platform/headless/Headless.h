@@ -122,6 +122,8 @@ class HeadlessPlatform final : public platform::Platform,
   std::vector<std::string> exceptions;
   std::vector<std::string> messageBoxes;
   std::vector<std::string> logLines;  // the user's own log
+  // Each picture change of a story: how long before its marker its photo was ready.
+  std::vector<std::optional<double>> pictureChanges;
   int sleeps = 0;
   int dispatches = 0;  // ProcessMessages calls
   struct RegistryKey {
@@ -166,6 +168,9 @@ class HeadlessPlatform final : public platform::Platform,
   platform::FileDialogService& FileDialogs() override { return *this; }
   void ShowException(const std::string& message) override;
   void LogLine(const std::string& line) override { logLines.push_back(line); }
+  void PictureChangeTiming(std::optional<double> readyMsBefore) override {
+    pictureChanges.push_back(readyMsBefore);
+  }
 
   // Guard
   Result CreateGuard(const std::string& name) override;

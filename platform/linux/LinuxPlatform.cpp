@@ -8,6 +8,7 @@
 #include "host/CommandLine.h"
 #include "platform/linux/Locations.h"
 #include "platform/linux/Log.h"
+#include "platform/linux/Timings.h"
 #include "platform/posix/HostedStart.h"
 
 namespace linuxos {
@@ -81,6 +82,10 @@ void LinuxPlatform::ShowException(const std::string& message) {
   // On a desktop nobody reads standard error, so the report shows in a dialog too, where the
   // driver has one.
   driver_->ShowReport(message);
+}
+
+void LinuxPlatform::PictureChangeTiming(std::optional<double> readyMsBefore) {
+  Timings::Get().PictureChange(readyMsBefore);
 }
 
 }  // namespace linuxos

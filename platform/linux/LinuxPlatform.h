@@ -50,6 +50,7 @@ class LinuxPlatform final : public platform::Platform {
   // One line on standard error.
   void ShowException(const std::string& message) override;
   void LogLine(const std::string& line) override { LogError(line); }
+  void PictureChangeTiming(std::optional<double> readyMsBefore) override;
 
  private:
   // The locale, before anything reads the keyboard or formats a date.

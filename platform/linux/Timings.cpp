@@ -83,6 +83,14 @@ void Timings::PictureStep(const forms::TControl& image, const forms::TRect& area
   flush_.Restart(static_cast<unsigned>(kWipeGap.count()));
 }
 
+void Timings::PictureChange(std::optional<double> readyMsBefore) {
+  if (!enabled_) return;
+  if (readyMsBefore)
+    std::fprintf(stderr, "tobble-timing picture-change ready=1 margin-ms=%.1f\n", *readyMsBefore);
+  else
+    std::fprintf(stderr, "tobble-timing picture-change ready=0\n");
+}
+
 void Timings::FinishWipe() {
   if (steps_ > 1) {
     // The first step's repaint starts the clock, so the wipe took one pause more than measured.

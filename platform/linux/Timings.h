@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "forms/Controls.h"
 #include "platform/linux/LaterCall.h"
@@ -19,6 +20,7 @@ class Timings {
   bool Enabled() const { return enabled_; }
   void FramePainted();
   void PictureStep(const forms::TControl& image, const forms::TRect& area);
+  void PictureChange(std::optional<double> readyMsBefore);
 
  private:
   Timings();

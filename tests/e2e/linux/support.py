@@ -21,6 +21,10 @@ from Xlib.error import BadWindow
 REPO = Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(REPO / "tools"))
 from xserver import Xvfb, wait_until  # noqa: E402  (the tests import wait_until from here)
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
+# The tests import the story's screen from here too.
+from story_screen import (CAPTION_BANDS, CAPTION_STACK_HEIGHT, band_rows,  # noqa: E402,F401
+                          expected_picture_rect, is_yellow)
 
 BINARY = Path(os.environ.get("TOBBLE_SCREENSAVER", REPO / "build" / "linux" / "tobble-screensaver"))
 CONTENT = REPO / "content"
@@ -34,10 +38,6 @@ PAM_WRAPPER_LIBRARY = LIBDIR / "libpam_wrapper.so"
 PAM_MATRIX = LIBDIR / "pam_wrapper" / "pam_matrix.so"
 PAM_AVAILABLE = PAM_WRAPPER_LIBRARY.exists() and PAM_MATRIX.exists()
 PASSWORD = "c0rrect-h0rse"  # the user's password in the `pam` fixture's configuration
-# The caption stack from the bottom up: (name, height).
-CAPTION_BANDS = [("Label1", 50), ("l1", 35), ("l2", 27), ("l3", 21), ("l4", 19), ("l5", 16),
-                 ("l6", 13), ("l7", 11), ("l8", 10)]
-CAPTION_STACK_HEIGHT = sum(h for _, h in CAPTION_BANDS)
 
 
 class XServer(Xvfb):
@@ -332,19 +332,6 @@ def another_build(module_bytes):
 
 # ---- Reading the saver's screen ----
 
-def is_yellow(rgb):
-    r, g, b = rgb
-    return r > 200 and g > 200 and b < 90
-
-
-def expected_picture_rect(width, height):
-    """Left, top, width and height of the full-screen saver's picture: centred above the caption
-    band, 320 x 240 on screens up to 1024 x 768 and 640 x 480 on larger ones."""
-    pw, ph = (640, 480) if width > 1024 and height > 768 else (320, 240)
-    top = max((height - CAPTION_STACK_HEIGHT) // 2 - ph // 2, 0)
-    return width // 2 - pw // 2, top, pw, ph
-
-
 def expected_title_card_box(width, height):
     """The box (left, top, right, bottom) the title card's drawn pixels fill on a full-screen
     saver of that size."""
@@ -364,15 +351,6 @@ def shows_title_card(xserver, left, top, width, height, timeout=10):
     expected = expected_title_card_box(width, height)
     # The scaling filter may blur an edge by a pixel or so.
     return all(abs(a - b) <= 2.5 for a, b in zip(shown, expected)), (shown, expected)
-
-
-def band_rows(screen_height):
-    """Top and bottom (exclusive) of each caption band by name, on a full-screen saver."""
-    rows, bottom = {}, screen_height
-    for name, height in CAPTION_BANDS:
-        rows[name] = (bottom - height, bottom)
-        bottom -= height
-    return rows
 
 
 def yellow_extent(image, top, bottom):

@@ -1,18 +1,16 @@
 """A story of the user's own played by the full-screen saver: its title card and opening caption,
 its photos with their captions, and what happens when a photo or the story cannot be read (a
-photo deleted while it runs, a story that disappeared, a photo on a file that never answers)."""
+photo deleted while it runs, a story that disappeared, a photo on a file that never answers), and
+photos of every turn of the EXIF orientation shown upright."""
 
 import os
 import shutil
 import time
 
-from PIL import Image, ImageChops, ImageOps, ImageStat
-
-from support import (CONTENT, FORM_CAPTION, band_rows, expected_picture_rect,
-                     is_yellow, shows_title_card, wait_until)
-
-EXAMPLE = CONTENT / "examples" / "biscuit"
-RING_GOLD = (240, 200, 96)
+from support import FORM_CAPTION, shows_title_card, wait_until  # puts story_screen on the path
+from story_screen import (EXAMPLE, ORIENTED, band_rows, expected_picture_rect,  # noqa: I100
+                          row_lit as band_lit, shows_photo as photo_shown, shows_ring as ring_shown,
+                          shows_upright, write_oriented_story)
 
 
 def story_registry(path, speed):
@@ -42,36 +40,17 @@ def picture(xserver):
     return xserver.screenshot(left, top, width, height)
 
 
-def near(colour, expected, tolerance=40):
-    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
-
-
 def shows_ring(xserver):
-    """The gold ring above the round portrait of a run-time title card (card pixel 320, 33)."""
-    shot = picture(xserver)
-    scale = shot.width / 640
-    return near(shot.getpixel((int(320 * scale), int(33 * scale))), RING_GOLD)
+    return ring_shown(picture(xserver))
 
 
-def page_of(photo, fill=False):
-    """The photo as the saver shows it on its 640 x 480 page, scaled to the picture on screen."""
-    with Image.open(photo) as image:
-        upright = ImageOps.exif_transpose(image).convert("RGB")
-    page = (ImageOps.fit if fill else ImageOps.pad)(upright, (640, 480), Image.LANCZOS)
-    return page
-
-
-def shows_photo(xserver, photo, fill=False, tolerance=24):
-    shot = picture(xserver).convert("RGB")
-    expected = page_of(photo, fill).resize(shot.size, Image.LANCZOS)
-    return max(ImageStat.Stat(ImageChops.difference(shot, expected)).mean) <= tolerance
+def shows_photo(xserver, photo, fill=False):
+    return photo_shown(picture(xserver), photo, fill)
 
 
 def row_lit(xserver, name):
     top, bottom = band_rows(xserver.size[1])[name]
-    shot = xserver.screenshot(0, top, xserver.size[0], bottom - top)
-    return any(is_yellow(shot.getpixel((x, y)))
-               for y in range(0, shot.height, 2) for x in range(0, shot.width, 2))
+    return band_lit(xserver.screenshot(0, top, xserver.size[0], bottom - top))
 
 
 def test_the_example_plays_its_title_card_then_its_first_photo_with_its_first_caption(
@@ -140,3 +119,14 @@ def test_a_photo_that_never_answers_delays_neither_the_first_frame_nor_a_wipe_no
 
     xserver.xdotool("key", "Escape")
     saver.wait_exit(timeout=5)
+
+
+def test_photos_of_each_orientation_are_shown_upright(xserver, launch, home, tmp_path):
+    choose(home, write_oriented_story(tmp_path / "turned"), speed=-5)
+    saver = launch("/s")
+    xserver.wait_for_window(FORM_CAPTION)
+    for orientation in ORIENTED:
+        wait_until(lambda: shows_upright(picture(xserver), orientation), 30,
+                   f"the photo of orientation {orientation}, upright")
+    assert saver.alive()
+    assert user_log(home) == ""

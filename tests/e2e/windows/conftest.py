@@ -21,6 +21,7 @@ from Xlib import X
 from Xlib import display as xdisplay
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))  # story_screen, shared
 from xserver import Xvfb, wait_until  # noqa: E402  (test_monitors starts an Xvfb of its own)
 
 SCREEN = (1280, 1024)

@@ -10,6 +10,7 @@ import zlib
 
 import pytest
 from PIL import Image, ImageOps
+from story_screen import STORED_FOR  # how each orientation's photo is stored to show upright
 
 RED, GREEN, BLUE, WHITE, BLACK = (220, 30, 30), (30, 200, 40), (40, 50, 210), (250, 250, 250), (0, 0, 0)
 
@@ -56,18 +57,6 @@ def assert_quadrants(image, area, expected):
                           f"the photo at {fx, fy}")
 
 
-# Each EXIF orientation, on a photo stored so that it shows upright; Pillow's own reading of
-# the tag says what upright is.
-STORED_FOR = {
-    1: lambda im: im,
-    2: lambda im: im.transpose(Image.Transpose.FLIP_LEFT_RIGHT),
-    3: lambda im: im.transpose(Image.Transpose.ROTATE_180),
-    4: lambda im: im.transpose(Image.Transpose.FLIP_TOP_BOTTOM),
-    5: lambda im: im.transpose(Image.Transpose.TRANSPOSE),
-    6: lambda im: im.transpose(Image.Transpose.ROTATE_90),
-    7: lambda im: im.transpose(Image.Transpose.TRANSVERSE),
-    8: lambda im: im.transpose(Image.Transpose.ROTATE_270),
-}
 
 
 @pytest.mark.parametrize("kind", ["jpg", "png"])

@@ -144,10 +144,17 @@ TEST_F(StoryPlay, TheTitleCardAndTheStorysRowsComeFirstAndEachPhotoAtItsMarker) 
   EXPECT_EQ(main.l1->Caption(), "image2") << "a caption, not a marker";
   EXPECT_EQ(Shown(main), kOne);
   EXPECT_TRUE(main.Pictures->Ready(1)) << "photo 2 still waits for its own marker";
+  const auto waited = main.Pictures->ReadyForMs(1);
+  ASSERT_TRUE(waited.has_value());
+  EXPECT_GE(*waited, 0);
+  EXPECT_LT(*waited, 10'000) << "since it was decoded, not since the clock's start";
 
   Ticks(main, kTicksToPhoto2 - kTicksToPhoto1 - 1);
   EXPECT_EQ(Shown(main), kTwo);
   EXPECT_EQ(main.l1->Caption(), "Two.");
+  // Each change the start did not skip is reported once, its photo ready before its marker.
+  ASSERT_EQ(os.pictureChanges.size(), 2u);
+  for (const auto& margin : os.pictureChanges) EXPECT_TRUE(margin.has_value() && *margin >= 0);
   ASSERT_TRUE(WaitReady(main, 0));
   EXPECT_EQ(photos.Calls(), (std::vector<std::string>{dir / "one.jpg 160x160", one, two, one}))
       << "round again: photo 1 comes next";
