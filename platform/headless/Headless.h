@@ -38,6 +38,16 @@ struct Paint {
   std::int64_t atMs = 0;
 };
 
+// Photos in plain colours by path. Decoding threads are never joined and may still call the
+// decoder as a test ends, so each platform's decoder is kept, reachable, until the process ends.
+class PlainPhotos final : public platform::PhotoService {
+ public:
+  static PlainPhotos& Kept();
+  std::map<std::string, forms::TRgb> colours;
+  platform::DecodedPhoto DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
+                                     platform::PhotoFit fit) override;
+};
+
 class HeadlessPlatform final : public platform::Platform,
                                public platform::GuardService,
                                public platform::DesktopService,
@@ -51,7 +61,6 @@ class HeadlessPlatform final : public platform::Platform,
                                public platform::PasswordService,
                                public platform::ClockService,
                                public platform::MonitorService,
-                               public platform::PhotoService,
                                public platform::FileDialogService {
  public:
   explicit HeadlessPlatform(std::vector<std::string> arguments = {});
@@ -65,7 +74,8 @@ class HeadlessPlatform final : public platform::Platform,
   std::map<forms::TFormBorderStyle, platform::FrameSize> frames;
   // The photos on the virtual disk, each a plain colour, which fills the box it is decoded to; a
   // path not listed cannot be read.
-  std::map<std::string, forms::TRgb> photos;
+  PlainPhotos& plainPhotos = PlainPhotos::Kept();
+  std::map<std::string, forms::TRgb>& photos = plainPhotos.colours;
   // Decodes in place of those plain colours when set (a decoder that hangs or fails on cue).
   platform::PhotoService* photoDecoder = nullptr;
   // The monitors; none listed means one, the screen.
@@ -164,7 +174,7 @@ class HeadlessPlatform final : public platform::Platform,
   platform::PasswordService& Passwords() override { return *this; }
   platform::ClockService& Clock() override { return *this; }
   platform::MonitorService& Monitors() override { return *this; }
-  platform::PhotoService& Photos() override { return photoDecoder ? *photoDecoder : *this; }
+  platform::PhotoService& Photos() override { return photoDecoder ? *photoDecoder : plainPhotos; }
   platform::FileDialogService& FileDialogs() override { return *this; }
   void ShowException(const std::string& message) override;
   void LogLine(const std::string& line) override { logLines.push_back(line); }
@@ -257,10 +267,6 @@ class HeadlessPlatform final : public platform::Platform,
   std::unique_ptr<platform::CoverWindow> CreateCover(const platform::Monitor& area,
                                                      platform::CoverInput input) override;
   void WatchDisplayChanges(std::function<void()> changed) override;
-  // Photos
-  platform::DecodedPhoto DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
-                                     platform::PhotoFit fit) override;
-
   // File dialogs
   std::optional<std::string> ChooseFileToOpen(platform::WindowHandle owner,
                                               const std::string& title, const std::string& start,

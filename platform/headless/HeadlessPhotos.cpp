@@ -1,13 +1,21 @@
 // The headless photos: plain colours the test names by path, so a test sees which photo is shown.
 #include "platform/headless/Headless.h"
 
+#include <memory>
+#include <vector>
+
 namespace headless {
 
-platform::DecodedPhoto HeadlessPlatform::DecodePhoto(const std::string& path, int boxWidth,
-                                                     int boxHeight, platform::PhotoFit) {
+PlainPhotos& PlainPhotos::Kept() {
+  static auto* kept = new std::vector<std::unique_ptr<PlainPhotos>>;
+  return *kept->emplace_back(std::make_unique<PlainPhotos>());
+}
+
+platform::DecodedPhoto PlainPhotos::DecodePhoto(const std::string& path, int boxWidth,
+                                                int boxHeight, platform::PhotoFit) {
   platform::DecodedPhoto photo;
-  const auto found = photos.find(path);
-  if (found == photos.end()) {
+  const auto found = colours.find(path);
+  if (found == colours.end()) {
     photo.message = path + ": no such photo";
     return photo;
   }

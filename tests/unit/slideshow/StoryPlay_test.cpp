@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,7 +40,6 @@ class TestPhotos final : public platform::PhotoService {
                                      platform::PhotoFit) override {
     std::unique_lock lock(mutex_);
     calls_.push_back(path + " " + std::to_string(width) + "x" + std::to_string(height));
-    ++inside_;
     if (hanging.count(path)) changed_.wait_for(lock, std::chrono::seconds(20), [&] { return ending_; });
     platform::DecodedPhoto photo;
     photo.message = path + ": refused";
@@ -49,29 +49,32 @@ class TestPhotos final : public platform::PhotoService {
       photo.bitmap = slideshow_test::Solid(width, height, found->second);
       photo.area = {0, 0, width, height};
     }
-    --inside_;
-    changed_.notify_all();
     return photo;
   }
   std::vector<std::string> Calls() {
     const std::lock_guard lock(mutex_);
     return calls_;
   }
-  // A hung decoding still holds this object: it is let go and waited out.
-  ~TestPhotos() override {
-    std::unique_lock lock(mutex_);
+  // Lets every hung decoding go.
+  void Release() {
+    const std::lock_guard lock(mutex_);
     ending_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return inside_ == 0; });
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> calls_;
-  int inside_ = 0;
   bool ending_ = false;
 };
+
+// Decoding threads are never joined, and one may start calling a test's fake just as the test
+// ends: each test's fake is kept, reachable, until the process ends.
+TestPhotos& KeptTestPhotos() {
+  static auto* kept = new std::vector<std::unique_ptr<TestPhotos>>;
+  return *kept->emplace_back(std::make_unique<TestPhotos>());
+}
 
 // Rows: 0 marker (the title card's copy), 1 opening, 2-9 clearing, 10 marker (photo 1),
 // 11-12 its captions, 13-20 clearing, 21 marker (photo 2), 22 its caption, 23-30 clearing.
@@ -110,8 +113,10 @@ class StoryPlay : public slideshow_test::SlideshowTest {
     return main.imtobble->Bitmap().Pixel(x, y);
   }
 
+  ~StoryPlay() override { photos.Release(); }
+
   TempDir dir;
-  TestPhotos photos;
+  TestPhotos& photos = KeptTestPhotos();
 };
 
 TEST_F(StoryPlay, TheTitleCardAndTheStorysRowsComeFirstAndEachPhotoAtItsMarker) {
