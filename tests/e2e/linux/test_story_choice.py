@@ -84,13 +84,14 @@ class Panel:
         def opened():
             self.xserver.xdotool("key", "Return")
             try:
-                wait_until(lambda: self.xserver.mapped_window(CHOOSER_CAPTION) is None, 2,
+                wait_until(lambda: self.xserver.mapped_window(CHOOSER_CAPTION) is None, 5,
                            "the chooser to close")
                 return True
             except AssertionError:
                 return False
 
-        wait_until(opened, 10, f"the chooser to open {path}")
+        # The sanitizer build opens a file several times slower.
+        wait_until(opened, 40, f"the chooser to open {path}")
 
 
 def test_a_chosen_story_is_stored_on_ok_and_shown_on_the_next_start(xserver, launch, home):
