@@ -78,17 +78,27 @@ class Panel:
         geometry = chooser.get_geometry()
         # Keys go where the pointer is.
         self.xserver.xdotool("mousemove", x + geometry.width // 2, y + 10)
-        self.xserver.xdotool("key", "ctrl+l")
-        self.xserver.xdotool("type", "--delay", "5", str(path))
-        # The first Return may only take the location's completion; the next one opens.
-        def opened():
-            self.xserver.xdotool("key", "Return")
+
+        def closed(seconds):
             try:
-                wait_until(lambda: self.xserver.mapped_window(CHOOSER_CAPTION) is None, 5,
+                wait_until(lambda: self.xserver.mapped_window(CHOOSER_CAPTION) is None, seconds,
                            "the chooser to close")
                 return True
             except AssertionError:
                 return False
+
+        # Keys typed before the chooser is ready for them are lost (the sanitizer build is slow
+        # to get there): each try types the whole location again. The first Return may only
+        # take the location's completion; the next one opens.
+        def opened():
+            self.xserver.xdotool("key", "ctrl+l")
+            self.xserver.xdotool("key", "ctrl+a")
+            self.xserver.xdotool("type", "--delay", "5", str(path))
+            for _ in range(2):
+                self.xserver.xdotool("key", "Return")
+                if closed(3):
+                    return True
+            return False
 
         # The sanitizer build opens a file several times slower.
         wait_until(opened, 40, f"the chooser to open {path}")
