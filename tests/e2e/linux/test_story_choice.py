@@ -71,15 +71,12 @@ class Panel:
         return high - low > 80
 
     def choose(self, path):
-        """Opens the file chooser with the panel's button and types the path, as a user would."""
-        self.click(CHOOSE)
-        chooser = self.xserver.wait_for_window(CHOOSER_CAPTION)
-        x, y = self.xserver.origin(chooser)
-        geometry = chooser.get_geometry()
-        # Keys go where the pointer is.
-        self.xserver.xdotool("mousemove", x + geometry.width // 2, y + 10)
+        """Opens the file chooser with the panel's button and types the path, as a user would.
 
-        def closed(seconds):
+        Keys that reach the chooser before it is ready for them can be lost, and a lost "/"
+        turns the rest of the path into a search that no later key leaves: a try that does not
+        open the file leaves the chooser with Escape and starts again with a new one."""
+        def gone(seconds):
             try:
                 wait_until(lambda: self.xserver.mapped_window(CHOOSER_CAPTION) is None, seconds,
                            "the chooser to close")
@@ -87,21 +84,33 @@ class Panel:
             except AssertionError:
                 return False
 
-        # Keys typed before the chooser is ready for them are lost (the sanitizer build is slow
-        # to get there): each try types the whole location again. The first Return may only
-        # take the location's completion; the next one opens.
         def opened():
+            self.click(CHOOSE)
+            chooser = self.xserver.wait_for_window(CHOOSER_CAPTION, timeout=20)
+            x, y = self.xserver.origin(chooser)
+            geometry = chooser.get_geometry()
+            # Keys go where the pointer is.
+            self.xserver.xdotool("mousemove", x + geometry.width // 2, y + 10)
             self.xserver.xdotool("key", "ctrl+l")
             self.xserver.xdotool("key", "ctrl+a")
             self.xserver.xdotool("type", "--delay", "5", str(path))
+            # The first Return may only take the location's completion; the next one opens.
             for _ in range(2):
                 self.xserver.xdotool("key", "Return")
-                if closed(3):
+                if gone(3):
                     return True
-            return False
+            # One Escape may only end a search or close a completion; the next one cancels.
+            for _ in range(5):
+                self.xserver.xdotool("key", "Escape")
+                if gone(2):
+                    return False
+            raise AssertionError("the chooser would not close")
 
-        # The sanitizer build opens a file several times slower.
-        wait_until(opened, 40, f"the chooser to open {path}")
+        # The sanitizer build opens the chooser and a file several times slower.
+        for _ in range(4):
+            if opened():
+                return
+        raise AssertionError(f"the chooser never opened {path}")
 
 
 def test_a_chosen_story_is_stored_on_ok_and_shown_on_the_next_start(xserver, launch, home):
