@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -308,6 +309,11 @@ class PhotoService {
   // throws for a bad file: the status says what was wrong.
   virtual DecodedPhoto DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
                                    PhotoFit fit) = 0;
+  // The same for a photo file the program carries in its own data: `bytes` are the file's,
+  // `name` stands for it in messages. A decoder that reads only from files refuses it.
+  virtual DecodedPhoto DecodePhotoBytes(std::span<const unsigned char> bytes,
+                                        const std::string& name, int boxWidth, int boxHeight,
+                                        PhotoFit fit);
 };
 
 // Text in any language (UTF-8): shaped, right to left where the script is, with fonts that

@@ -58,6 +58,13 @@ MonitorService& Platform::Monitors() {
   return *wholeScreen_;
 }
 
+DecodedPhoto PhotoService::DecodePhotoBytes(std::span<const unsigned char>, const std::string& name,
+                                           int, int, PhotoFit) {
+  DecodedPhoto photo;
+  photo.message = name + ": this decoder reads photos from files only";
+  return photo;
+}
+
 PhotoService& Platform::Photos() {
   if (!noPhotos_) noPhotos_ = std::make_unique<NoPhotos>();
   return *noPhotos_;

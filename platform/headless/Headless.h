@@ -44,8 +44,17 @@ class PlainPhotos final : public platform::PhotoService {
  public:
   static PlainPhotos& Kept();
   std::map<std::string, forms::TRgb> colours;
+  // Photos held in memory, each a plain colour found by the bytes themselves.
+  std::map<std::string, forms::TRgb> coloursOfBytes;
   platform::DecodedPhoto DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
                                      platform::PhotoFit fit) override;
+  platform::DecodedPhoto DecodePhotoBytes(std::span<const unsigned char> bytes,
+                                          const std::string& name, int boxWidth, int boxHeight,
+                                          platform::PhotoFit fit) override;
+
+ private:
+  static platform::DecodedPhoto Plain(const std::string& name, const forms::TRgb* colour,
+                                      int boxWidth, int boxHeight);
 };
 
 class HeadlessPlatform final : public platform::Platform,

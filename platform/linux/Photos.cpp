@@ -202,6 +202,21 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The photo in the open `file`, known as `path`, by the decoder its first bytes call for.
+DecodedPhoto Decode(std::FILE* file, const std::string& path, int boxWidth, int boxHeight,
+                    platform::PhotoFit fit) {
+  std::array<unsigned char, 8> head{};
+  const std::size_t got = std::fread(head.data(), 1, head.size(), file);
+  if (std::ferror(file)) return Refusal(Status::Unreadable, path, std::strerror(errno));
+  std::rewind(file);
+  const bool fill = fit == platform::PhotoFit::Fill;
+  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+    return DecodeJpeg(file, path, boxWidth, boxHeight, fill);
+  if (got == head.size() && png_sig_cmp(head.data(), 0, head.size()) == 0)
+    return DecodePng(file, path, boxWidth, boxHeight, fill);
+  return Refusal(Status::NotAPicture, path, "not a JPEG or PNG picture");
+}
+
 }  // namespace
 
 DecodedPhoto Photos::DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
@@ -210,16 +225,19 @@ DecodedPhoto Photos::DecodePhoto(const std::string& path, int boxWidth, int boxH
     return Refusal(Status::Unreadable, path, "no room to show it");
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return Refusal(Status::Unreadable, path, std::strerror(errno));
-  std::array<unsigned char, 8> head{};
-  const std::size_t got = std::fread(head.data(), 1, head.size(), file.get());
-  if (std::ferror(file.get())) return Refusal(Status::Unreadable, path, std::strerror(errno));
-  std::rewind(file.get());
-  const bool fill = fit == platform::PhotoFit::Fill;
-  if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-    return DecodeJpeg(file.get(), path, boxWidth, boxHeight, fill);
-  if (got == head.size() && png_sig_cmp(head.data(), 0, head.size()) == 0)
-    return DecodePng(file.get(), path, boxWidth, boxHeight, fill);
-  return Refusal(Status::NotAPicture, path, "not a JPEG or PNG picture");
+  return Decode(file.get(), path, boxWidth, boxHeight, fit);
+}
+
+DecodedPhoto Photos::DecodePhotoBytes(std::span<const unsigned char> bytes, const std::string& name,
+                                      int boxWidth, int boxHeight, platform::PhotoFit fit) {
+  if (boxWidth <= 0 || boxHeight <= 0)
+    return Refusal(Status::Unreadable, name, "no room to show it");
+  if (bytes.empty()) return Refusal(Status::NotAPicture, name, "the photo is empty");
+  // The decoders read through a stream; one over the bytes in place copies nothing.
+  const std::unique_ptr<std::FILE, FileCloser> file(
+      ::fmemopen(const_cast<unsigned char*>(bytes.data()), bytes.size(), "rb"));
+  if (!file) return Refusal(Status::Unreadable, name, std::strerror(errno));
+  return Decode(file.get(), name, boxWidth, boxHeight, fit);
 }
 
 }  // namespace linuxos

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/Handles.h"
@@ -88,10 +89,10 @@ bool IsJpeg(Bytes head) { return StartsWith(head, "\xFF\xD8\xFF"); }
 bool IsPng(Bytes head) { return StartsWith(head, kPngSignature); }
 bool IsTiff(Bytes head) { return StartsWith(head, {"II*\0", 4}) || StartsWith(head, {"MM\0*", 4}); }
 
-// Windows answers the metadata query "/app1/ifd/{ushort=274}" for a JPEG's orientation, but
-// Wine 8 finds no such property in any JPEG, so the tag is read from the file's own bytes: one
-// path for both, and for a PNG's eXIf chunk, which the query does not reach.
-std::optional<int> JpegOrientation(Bytes head) {
+// Calls `found` with each marker segment of a JPEG's header (its marker and its data) that lies
+// within `head`, until the picture's data starts or `found` returns true.
+template <typename Found>
+void ForEachJpegSegment(Bytes head, Found found) {
   std::size_t at = 2;
   while (at + 4 <= head.size() && head[at] == 0xFF) {
     const std::uint8_t marker = head[at + 1];
@@ -99,15 +100,36 @@ std::optional<int> JpegOrientation(Bytes head) {
       ++at;
       continue;
     }
-    if (marker == 0xDA || marker == 0xD9) break;  // the picture's data starts: no EXIF after it
+    if (marker == 0xDA || marker == 0xD9) break;  // the picture's data starts
     const std::size_t length = BigEndian(head, at + 2, 2);
     if (length < 2 || at + 2 + length > head.size()) break;
-    if (marker == 0xE1)
-      if (auto orientation = story::App1Orientation(head.subspan(at + 4, length - 2)))
-        return orientation;
+    if (found(marker, head.subspan(at + 4, length - 2))) break;
     at += 2 + length;
   }
-  return std::nullopt;
+}
+
+// Windows answers the metadata query "/app1/ifd/{ushort=274}" for a JPEG's orientation, but
+// Wine 8 finds no such property in any JPEG, so the tag is read from the file's own bytes: one
+// path for both, and for a PNG's eXIf chunk, which the query does not reach.
+std::optional<int> JpegOrientation(Bytes head) {
+  std::optional<int> orientation;
+  ForEachJpegSegment(head, [&](std::uint8_t marker, Bytes data) {
+    if (marker == 0xE1) orientation = story::App1Orientation(data);
+    return orientation.has_value();
+  });
+  return orientation;
+}
+
+// The size in a JPEG's frame header (any of the start-of-frame markers), when the head holds it.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> JpegSize(Bytes head) {
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
+  ForEachJpegSegment(head, [&](std::uint8_t marker, Bytes data) {
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                       marker != 0xCC;
+    if (frame && data.size() >= 5) size = {{BigEndian(data, 3, 2), BigEndian(data, 1, 2)}};
+    return size.has_value();
+  });
+  return size;
 }
 
 std::optional<int> PngOrientation(Bytes head) {
@@ -183,15 +205,37 @@ class ComForThisCall {
   HRESULT result_;
 };
 
-DecodedPhoto Decode(const std::string& path, const std::wstring& widePath, Bytes head,
+// Where the imaging component reads the photo from: the file at `widePath`, or when that is
+// empty, the bytes in `data`.
+struct PhotoOrigin {
+  std::wstring widePath;
+  Bytes data;
+};
+
+HRESULT OpenDecoder(IWICImagingFactory* factory, const PhotoOrigin& origin,
+                    UniqueCom<IWICStream>& stream, UniqueCom<IWICBitmapDecoder>& decoder) {
+  if (!origin.widePath.empty())
+    return factory->CreateDecoderFromFilename(origin.widePath.c_str(), nullptr, GENERIC_READ,
+                                              WICDecodeMetadataCacheOnDemand, decoder.Out());
+  HRESULT result = factory->CreateStream(stream.Out());
+  if (FAILED(result)) return result;
+  // The stream reads the bytes in place; they live as long as the program.
+  result = stream.Get()->InitializeFromMemory(const_cast<BYTE*>(origin.data.data()),
+                                              static_cast<DWORD>(origin.data.size()));
+  if (FAILED(result)) return result;
+  return factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                          decoder.Out());
+}
+
+DecodedPhoto Decode(const std::string& path, const PhotoOrigin& origin, Bytes head,
                     int boxWidth, int boxHeight, bool fill) {
   UniqueCom<IWICImagingFactory> factory;
   if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out()))))
     return Refusal(Status::NotAPicture, path, "this system has no imaging component");
+  UniqueCom<IWICStream> stream;
   UniqueCom<IWICBitmapDecoder> decoder;
-  HRESULT result = factory.Get()->CreateDecoderFromFilename(
-      widePath.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder.Out());
+  HRESULT result = OpenDecoder(factory.Get(), origin, stream, decoder);
   if (result == WINCODEC_ERR_COMPONENTNOTFOUND) return NoDecoder(path, head);
   if (FAILED(result)) return Refusal(Status::Damaged, path, DecoderError(result));
   UniqueCom<IWICBitmapFrameDecode> frame;
@@ -249,6 +293,17 @@ DecodedPhoto Decode(const std::string& path, const std::wstring& widePath, Bytes
   return painter.Done(reduction);
 }
 
+// Wine's PNG decoder reads every pixel as it opens the file, and its 32-bit JPEG decoder runs
+// out of memory opening a huge one, so their sizes are taken from their headers first; Windows'
+// decoders read the header alone, and the frame's size is checked as it opens.
+bool TooLargeByHeader(Bytes head) {
+  if (IsPng(head) && head.size() >= 24 && StartsWith(head, "IHDR", 12))
+    return TooManyPixels(BigEndian(head, 16, 4), BigEndian(head, 20, 4));
+  if (!IsJpeg(head)) return false;
+  const auto size = JpegSize(head);
+  return size && TooManyPixels(size->first, size->second);
+}
+
 }  // namespace
 
 DecodedPhoto Photos::DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
@@ -258,13 +313,22 @@ DecodedPhoto Photos::DecodePhoto(const std::string& path, int boxWidth, int boxH
   const std::wstring widePath = Wide(path);
   const Head head = ReadHead(widePath);
   if (head.error) return Refusal(Status::Unreadable, path, SystemMessage(*head.error));
-  // Wine's PNG decoder reads every pixel as it opens the file, so a PNG's size is taken from its
-  // header first; Windows' reads the header alone, and the frame's size is checked below.
-  if (IsPng(head.bytes) && head.bytes.size() >= 24 && StartsWith(head.bytes, "IHDR", 12) &&
-      TooManyPixels(BigEndian(head.bytes, 16, 4), BigEndian(head.bytes, 20, 4)))
-    return Refusal(Status::TooLarge, path, "more than 300 megapixels");
+  if (TooLargeByHeader(head.bytes)) return Refusal(Status::TooLarge, path, "more than 300 megapixels");
   const ComForThisCall com;
-  return Decode(path, widePath, head.bytes, boxWidth, boxHeight, fit == platform::PhotoFit::Fill);
+  return Decode(path, {widePath, {}}, head.bytes, boxWidth, boxHeight,
+                fit == platform::PhotoFit::Fill);
+}
+
+DecodedPhoto Photos::DecodePhotoBytes(std::span<const unsigned char> bytes, const std::string& name,
+                                      int boxWidth, int boxHeight, platform::PhotoFit fit) {
+  if (boxWidth <= 0 || boxHeight <= 0)
+    return Refusal(Status::Unreadable, name, "no room to show it");
+  if (bytes.empty()) return Refusal(Status::NotAPicture, name, "the photo is empty");
+  if (bytes.size() > MAXDWORD) return Refusal(Status::TooLarge, name, "the file is over 4 GiB");
+  const Bytes head = bytes.first(std::min<std::size_t>(bytes.size(), kHeadBytes));
+  if (TooLargeByHeader(head)) return Refusal(Status::TooLarge, name, "more than 300 megapixels");
+  const ComForThisCall com;
+  return Decode(name, {{}, bytes}, head, boxWidth, boxHeight, fit == platform::PhotoFit::Fill);
 }
 
 }  // namespace win32

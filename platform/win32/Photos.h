@@ -11,6 +11,9 @@ class Photos final : public platform::PhotoService {
  public:
   platform::DecodedPhoto DecodePhoto(const std::string& path, int boxWidth, int boxHeight,
                                      platform::PhotoFit fit) override;
+  platform::DecodedPhoto DecodePhotoBytes(std::span<const unsigned char> bytes,
+                                          const std::string& name, int boxWidth, int boxHeight,
+                                          platform::PhotoFit fit) override;
 };
 
 }  // namespace win32

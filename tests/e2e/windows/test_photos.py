@@ -19,10 +19,12 @@ def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
 
-def decode(wine, path, width, height, fit="fit"):
-    """The probe's report as a dict, with the decoded box as "image" when it decoded."""
+def decode(wine, path, width, height, fit="fit", held=False):
+    """The probe's report as a dict, with the decoded box as "image" when it decoded. `held`:
+    the photo decoded from its bytes in memory, as a story built into the saver is."""
     out = path.with_name("decoded.ppm")  # an ASCII name: the probe writes it with the C run time
-    report = wine.probe("photo", windows_path(path), width, height, fit, windows_path(out))
+    report = wine.probe("photo-held" if held else "photo", windows_path(path), width, height, fit,
+                        windows_path(out))
     fields = dict(line.split("=", 1) for line in report.splitlines() if "=" in line)
     assert "status" in fields, report
     if fields["status"] == "ok":
@@ -211,6 +213,22 @@ def test_bad_files_get_a_clear_status(wine, tmp_path, name, make, status, says):
     assert photo["status"] == status, photo
     assert says in photo["message"], photo
     assert name in photo["message"], photo
+
+
+def test_a_photo_held_in_memory_decodes_as_its_file(wine, tmp_path):
+    exif = Image.Exif()
+    exif[0x0112] = 6
+    STORED_FOR[6](quadrants(360, 240)).save(tmp_path / "turned.jpg", exif=exif.tobytes())
+    quadrants(4000, 3000).save(tmp_path / "large.jpg", quality=90)
+    quadrants(300, 200).save(tmp_path / "photo.gif")
+    (tmp_path / "cut.jpg").write_bytes(noisy_jpeg(tmp_path)[:60000])
+    (tmp_path / "phone.heic").write_bytes(HEIC_HEAD)
+    for name, fit in [("turned.jpg", "fit"), ("large.jpg", "fill"), ("photo.gif", "fit"),
+                      ("cut.jpg", "fit"), ("phone.heic", "fit")]:
+        from_file = decode(wine, tmp_path / name, 320, 240, fit)
+        held = decode(wine, tmp_path / name, 320, 240, fit, held=True)
+        assert held.pop("image", None) == from_file.pop("image", None), name
+        assert held == from_file, name
 
 
 def test_exactly_300_megapixels_is_not_refused_for_its_size(wine, tmp_path):

@@ -63,6 +63,12 @@ class Photos : public ::testing::Test {
                       PhotoFit fit = PhotoFit::Fit) {
     return photos_.DecodePhoto(path, width, height, fit);
   }
+  // The same photo as a program carries it: its file's bytes in memory.
+  DecodedPhoto DecodeBytes(const std::string& bytes, const std::string& name, int width,
+                           int height, PhotoFit fit = PhotoFit::Fit) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    return photos_.DecodePhotoBytes({data, bytes.size()}, name, width, height, fit);
+  }
 
  private:
   static TempDir* folder_;
@@ -245,11 +251,31 @@ TEST_F(Photos, RefusesWhatItCannotShow) {
     const DecodedPhoto photo = Decode(Path(c.name), 64, 48);
     EXPECT_EQ(photo.status, c.status) << photo.message;
     EXPECT_TRUE(photo.message.starts_with(Path(c.name) + ": ")) << photo.message;
+    const DecodedPhoto held = DecodeBytes(c.bytes, c.name, 64, 48);
+    EXPECT_EQ(held.status, c.status) << held.message;
+    EXPECT_TRUE(held.message.starts_with(std::string(c.name) + ": ")) << held.message;
   }
   const DecodedPhoto missing = Decode(Path("gone.jpg"), 64, 48);
   EXPECT_EQ(missing.status, Status::Unreadable);
   EXPECT_EQ(missing.message, Path("gone.jpg") + ": No such file or directory");
   EXPECT_EQ(Decode(Path("small.jpg"), 64, 48).status, Status::Ok);
+}
+
+// A photo the program carries decodes from its bytes exactly as from its file: turned upright,
+// reduced while it decodes, cut to fill.
+TEST_F(Photos, DecodesAPhotoHeldInMemoryAsItsFile) {
+  testsupport::WritePng(Path("turned.png"), 90, 60, Quarters(90, 60, kRed, kGreen, kBlue, kWhite));
+  for (const std::string& path : {Large(), Path("turned.png")}) {
+    SCOPED_TRACE(path);
+    for (const PhotoFit fit : {PhotoFit::Fit, PhotoFit::Fill}) {
+      const DecodedPhoto file = Decode(path, 640, 480, fit);
+      const DecodedPhoto held = DecodeBytes(ReadBytes(path), "photo01.jpg", 640, 480, fit);
+      ASSERT_EQ(held.status, Status::Ok) << held.message;
+      EXPECT_EQ(held.area, file.area);
+      EXPECT_EQ(held.reduction, file.reduction);
+      EXPECT_TRUE(held.bitmap.SameImage(file.bitmap));
+    }
+  }
 }
 
 }  // namespace

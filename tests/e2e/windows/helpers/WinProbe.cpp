@@ -15,6 +15,9 @@
 //                                saver's own photo service into a box of that size: the status,
 //                                the photo's area in the box and the decoder's reduction, and the
 //                                box as a binary PPM picture
+//   win-probe photo-held <file> <width> <height> fit|fill <out.ppm>
+//                                the same, from the file's bytes read into memory, as the saver
+//                                decodes the photos of a story built into it
 //   win-probe photo-time <file> <width> <height> <runs>
 //                                decodes a photo as "photo" does (fit), <runs> times, with one
 //                                "ms=" line each: the decode alone, without the start of the
@@ -47,6 +50,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -255,12 +259,21 @@ bool WritePpm(const forms::TBitmap& bitmap, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-int Photo() {
+int Photo(bool held) {
   const std::vector<std::string> args = Utf8Arguments();
   const platform::PhotoFit fit = args[5] == "fill" ? platform::PhotoFit::Fill : platform::PhotoFit::Fit;
+  const int width = std::atoi(args[3].c_str()), height = std::atoi(args[4].c_str());
   win32::Photos photos;
-  const platform::DecodedPhoto photo =
-      photos.DecodePhoto(args[2], std::atoi(args[3].c_str()), std::atoi(args[4].c_str()), fit);
+  platform::DecodedPhoto photo;
+  if (held) {
+    std::ifstream in(std::filesystem::path(win32::Wide(args[2])), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    photo = photos.DecodePhotoBytes(
+        {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, args[2], width,
+        height, fit);
+  } else {
+    photo = photos.DecodePhoto(args[2], width, height, fit);
+  }
   static const char* const kStatuses[] = {"ok", "unreadable", "not-a-picture", "too-large",
                                           "damaged"};
   std::printf("status=%s\n", kStatuses[static_cast<int>(photo.status)]);
@@ -353,7 +366,8 @@ int main(int argc, char** argv) {
   if (command == "monitors" && argc == 2)
     return EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0) ? 0 : 1;
   if (command == "windows" && argc == 3) return WindowsOfClass(argv[2]);
-  if (command == "photo" && argc == 7) return Photo();
+  if ((command == "photo" || command == "photo-held") && argc == 7)
+    return Photo(command == "photo-held");
   if (command == "photo-time" && argc == 6)
     return PhotoTime(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   if (command == "story" && argc == 2) return Story();
@@ -367,7 +381,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: win-probe profile | version <file> | window <caption> | "
                "send <caption> <message> <wparam> | isadmin | monitors | windows <class> | "
-               "photo <file> <width> <height> fit|fill <out.ppm> | "
+               "photo|photo-held <file> <width> <height> fit|fill <out.ppm> | "
                "photo-time <file> <width> <height> <runs> | story | save-story <path> | "
                "choose-file <start> | text <face> <height> <text.txt> <width> <out.ppm>\n");
   return 2;
