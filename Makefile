@@ -26,12 +26,12 @@ build-program:
 	@$(BUILD_LINUX) --target tobble-screensaver
 
 pet-linux:
-	@scripts/install-deps pet-run
+	@scripts/install-deps run
 	@$(call check-story)
 	@tools/make-pet "$(STORY)" --targets linux --jobs $(JOBS)
 
-# A saver for your own pet: the story file and its photos become build/pet/content, from which
-# the Linux saver and both Windows .scr files are built in build/pet/.
+# A saver for your own pet: the story file and its photos are checked and gathered into
+# build/pet/story, which the Linux saver and both Windows .scr files in build/pet/ carry.
 pet: deps
 	@$(call check-story)
 	@tools/make-pet "$(STORY)" --jobs $(JOBS)

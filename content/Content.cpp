@@ -1,11 +1,6 @@
 #include "content/Content.h"
 
-#include <cstdint>
-
-// Defined by Embed.S: the first byte of each file and its length.
-#define TOBBLE_EMBEDDED(name)                \
-  extern const unsigned char name[];         \
-  extern const std::uint32_t name##_size;
+#include "content/Embedded.h"
 
 extern "C" {
 TOBBLE_EMBEDDED(tobble_content_title_bmp)
@@ -29,8 +24,6 @@ TOBBLE_EMBEDDED(tobble_content_glyph_ok_bmp)
 TOBBLE_EMBEDDED(tobble_content_glyph_about_bmp)
 TOBBLE_EMBEDDED(tobble_content_script_txt)
 }
-
-#define TOBBLE_BLOB(name) Blob{name, name##_size}
 
 namespace content {
 namespace {

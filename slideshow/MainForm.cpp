@@ -1,12 +1,14 @@
 #include "slideshow/MainForm.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
 #include "forms/BmpFile.h"
 #include "forms/JpegImage.h"
+#include "slideshow/Gift.h"
 
 namespace slideshow {
 
@@ -188,8 +190,11 @@ void Tfmmain::BuildSetupPanel() {
   lbAdministered->SetCaption("Your administrator has set the message speed.");
   lbAdministered->Hide();
 
+  // A saver make pet made offers the story built into it where others offer Tobble's.
+  const std::optional<std::string> gift = GiftName();
   rgstory = PanelChoice(this, panSetup, "rgstory", {212, 57}, "Pictures",
-                        {"The Tobble story", "My own story:"}, 1, 4);
+                        {gift ? "The story of " + *gift : "The Tobble story", "My own story:"}, 1,
+                        4);
   lbStoryFile = PanelLabel(this, panSetup, "lbStoryFile", 16, 278, 188);
   btChoose = SetupButton(this, panSetup, "btChoose", 210, "Choose...", 5, 272);
   lbStoryAdministered = PanelLabel(this, panSetup, "lbStoryAdministered", 16, 302);

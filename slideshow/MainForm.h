@@ -12,6 +12,7 @@
 #include "host/ScreenSaver.h"
 #include "settings/Precedence.h"
 #include "story/PictureSource.h"
+#include "story/StoryLoad.h"
 #include "story/TitleCard.h"
 
 namespace slideshow {
@@ -107,8 +108,11 @@ class Tfmmain : public forms::TForm {
   void btChooseClick(forms::TComponent* sender);
 
   // The story chosen in the settings, read and made ready to play; the built-in one when none
-  // is chosen or the chosen one cannot be played.
+  // is chosen or the chosen one cannot be played: the story make pet built in, if there is one
+  // that plays, else the Tobble story.
   void PlayChosenStory();
+  // A story that has been read, made ready to play, its photos decoded by `photos`.
+  void PlayStory(const story::LoadedStory& loaded, platform::PhotoService& photos);
   // The script walk, the picture change and its wipes.
   void AdvanceScript();
   // The page a marker names, from the built-in pictures or the playing story.

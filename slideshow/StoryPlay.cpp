@@ -8,6 +8,7 @@
 #include "host/CommandLine.h"
 #include "platform/Platform.h"
 #include "settings/StoryChoice.h"
+#include "slideshow/Gift.h"
 #include "slideshow/MainForm.h"
 #include "story/StoryLoad.h"
 #include "story/StoryScript.h"
@@ -45,12 +46,20 @@ void Tfmmain::PlayChosenStory() {
   auto& os = platform::Services();
   const std::string path =
       settings::DecideStory(os.Registry(), host::CommandLineSwitches().story).value;
-  if (path.empty()) return;
-  const story::LoadedStory loaded = story::StoryLoad(path, os.Photos()).Wait(kStoryWait);
-  if (!loaded.story) {
+  if (!path.empty()) {
+    const story::LoadedStory loaded = story::StoryLoad(path, os.Photos()).Wait(kStoryWait);
+    if (loaded.story) return PlayStory(loaded, os.Photos());
     os.LogLine(loaded.problem + "; the built-in story plays instead");
-    return;
   }
+  if (!HasGift()) return;
+  // The story make pet built in, played as a chosen one is; the Tobble story stands behind it.
+  const story::LoadedStory gift = story::StoryLoad(kGiftStoryPath, ReadGift, GiftPhotos()).Wait(kStoryWait);
+  if (gift.story) return PlayStory(gift, GiftPhotos());
+  os.LogLine(gift.problem + "; the Tobble story plays instead");
+}
+
+void Tfmmain::PlayStory(const story::LoadedStory& loaded, platform::PhotoService& photos) {
+  auto& os = platform::Services();
   const story::Story& chosen = *loaded.story;
   FillTheScreen();
 
@@ -69,7 +78,7 @@ void Tfmmain::PlayChosenStory() {
   if (TitleCopyPage) Image[TitleCopyPage - 1]->Picture = Picture(std::move(card));
 
   Pictures = std::make_unique<story::PictureSource>(chosen.photos, PictureWidth, PictureHeight,
-                                                    os.Photos());
+                                                    photos);
   // The title card goes to the screen first; the first photo is decoded behind it.
   os.Windows().PostTask([this] { Pictures->Prepare(0); });
 }

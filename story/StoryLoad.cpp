@@ -15,12 +15,16 @@ struct StoryLoad::Shared {
 };
 
 StoryLoad::StoryLoad(const std::string& path, platform::PhotoService& photos)
+    : StoryLoad(path, [path] { return ReadStory(path); }, photos) {}
+
+StoryLoad::StoryLoad(const std::string& path, std::function<Story()> read,
+                     platform::PhotoService& photos)
     : path_(path), shared_(std::make_shared<Shared>()) {
-  RunApart([shared = shared_, path, &photos] {
+  RunApart([shared = shared_, path, read = std::move(read), &photos] {
     std::optional<Story> story;
     std::string problem;
     try {
-      story = ReadStory(path);
+      story = read();
     } catch (const StoryProblem& e) {
       problem = e.what();
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 // the saver plays the built-in one rather than show a black screen.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ class StoryLoad {
   // Starts reading the story at `path` (UTF-8) on a thread of its own; its portrait is decoded
   // by `photos`, which must outlive the program's run (a platform's decoder does).
   StoryLoad(const std::string& path, platform::PhotoService& photos);
+  // The same for a story that `read` gives (throwing StoryProblem), named `path` in messages.
+  StoryLoad(const std::string& path, std::function<Story()> read, platform::PhotoService& photos);
   // What has come within `limit`: the story with its portrait, the story alone when only the
   // portrait is late, or nothing with the reason.
   LoadedStory Wait(std::chrono::milliseconds limit);

@@ -117,3 +117,19 @@ def shows_upright(picture, orientation):
     at = lambda fx, fy: picture.getpixel((int(fx * w), int(fy * h)))[:3]  # noqa: E731
     return (near(at(0.25, 0.25), RED) and near(at(0.75, 0.75), ORIENTED[orientation])
             and near(at(0.75, 0.25), (128, 128, 128)) and near(at(0.25, 0.75), (128, 128, 128)))
+
+
+def plays_the_example_start(picture, lit, wait, timeouts=(10, 10, 60)):
+    """Waits for the example story's start as the full-screen saver plays it: its title card,
+    the first opening caption in the bottom row under it, then the first photo with its first
+    caption alone in the bottom row (the row above holds the last of the empty rows that cleared
+    the opening away). `picture()` is a screenshot of the saver's picture, `lit(name)` whether a
+    caption row holds ink, `wait(condition, seconds, what)` a wait with a deadline; `timeouts`
+    are the three waits' seconds."""
+    card, caption, photo = timeouts
+    wait(lambda: shows_ring(picture()), card, "the story's title card")
+    wait(lambda: lit("l1"), caption, "the first opening caption")
+    assert shows_ring(picture())
+    beach = EXAMPLE / "photos" / "beach.jpg"
+    wait(lambda: shows_photo(picture(), beach) and lit("l1") and not lit("l2"), photo,
+         "the first photo and its first caption")

@@ -15,9 +15,9 @@ sys.path.insert(0, str(REPO / "tools"))
 
 
 def run_make_pet(story, out, *options):
-    """make-pet on `story` with its output in `out`, content only unless options say more."""
+    """make-pet on `story` with its output in `out`, the story folder only unless options say more."""
     return subprocess.run([sys.executable, str(MAKE_PET), str(story), "--out", str(out),
-                           *(options or ["--content-only"])],
+                           *(options or ["--story-only"])],
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 

@@ -1,5 +1,5 @@
 """Stories make-pet refuses: each run fails with a message that names the story line or the file
-and says what to do, and leaves the content folder of the previous good run as it was."""
+and says what to do, and leaves the story folder of the previous good run as it was."""
 
 import shutil
 
@@ -53,21 +53,6 @@ CASES = [
      "{story}:2: the photo \"face.png\" was not found"),
     ("fifteen photos", _fifteen_photos,
      "{story}:16: this is photo 15; the saver shows at most 14 photos"),
-    ("word longer than a row",
-     "name: Pip\n[photo] photos/p1.jpg\nSo " + "o" * 55 + " good.\n",
-     "{story}:3: the word \"" + "o" * 55 + "\" is 55 characters long; a caption row holds at "
-     "most 54"),
-    ("accented letter in a caption", "name: Pip\n[photo] photos/p1.jpg\nZo\u00eb was here.\n",
-     "{story}:3: the saver's caption fonts show plain ASCII only, and \"\u00eb\" (U+00EB) is "
-     "not; write \"e\" instead"),
-    ("emoji in a caption", "name: Pip\n[photo] photos/p1.jpg\nGood dog \U0001f436\n",
-     "(U+1F436) is not; leave it out"),
-    ("letter the title font lacks", "name: Pip \u732b\n[photo] photos/p1.jpg\n",
-     "{story}:1: the title card's font has no letter for '\u732b'"),
-    ("name too long", "name: " + "Pip " * 30 + "\n[photo] photos/p1.jpg\n",
-     "is too long for the title card; shorten it"),
-    ("caption that is a marker", "name: Pip\n[photo] photos/p1.jpg\nimage3\n",
-     "{story}:3: a caption row \"image3\" would be taken for a picture marker"),
     ("caption before a heading", "name: Pip\nHello Pip.\n[photo] photos/p1.jpg\n",
      "{story}:2: before the first heading only the lines"),
     ("unknown heading", "name: Pip\n[foto] photos/p1.jpg\n",
@@ -97,12 +82,12 @@ def earlier_out(tmp_path_factory):
 
 
 @pytest.mark.parametrize("what, story, message", CASES, ids=[c[0] for c in CASES])
-def test_a_bad_story_fails_with_its_message_and_keeps_the_earlier_content(
+def test_a_bad_story_fails_with_its_message_and_keeps_the_earlier_folder(
         earlier_out, pet_dir, tmp_path, what, story, message):
     out = tmp_path / "out"
     shutil.copytree(earlier_out, out)
     before = folder_state(out)
-    assert "content/script.txt" in before
+    assert "story/story.txt" in before
 
     text = story(pet_dir) if callable(story) else story
     path = pet_dir / "story.txt"
@@ -115,7 +100,7 @@ def test_a_bad_story_fails_with_its_message_and_keeps_the_earlier_content(
     assert folder_state(out) == before  # nothing added, removed or changed, no scratch folder
 
 
-def test_a_first_run_that_fails_leaves_no_content_folder(pet_dir, tmp_path):
+def test_a_first_run_that_fails_leaves_no_story_folder(pet_dir, tmp_path):
     out = tmp_path / "out"
     run = run_make_pet(write_story(pet_dir, "name: Pip\n[photo] photos/gone.jpg\n"), out)
     assert run.returncode == 1

@@ -1,1 +1,1 @@
-"""Turns a story file and a folder of photos into the content of a saver (see make-pet)."""
+"""Turns a story file and its photos into a saver that carries them (see make-pet)."""

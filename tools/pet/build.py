@@ -1,12 +1,12 @@
-"""Building the saver from a content folder: the Linux program and the Windows .scr files, each
+"""Building the saver with a story built in: the Linux program and the Windows .scr files, each
 in a build folder of its own, with the project's own CMake presets."""
 
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
 
-from .content import REPO
 from .errors import PetError
+from .gift import REPO
 
 
 @dataclass(frozen=True)
@@ -26,9 +26,9 @@ TARGETS = {
 }
 
 
-def build(name, content_dir, build_dir, jobs):
-    """Builds one target's program from the content folder; returns the program's path. The
-    tools' output goes to <build_dir>.log, and its end into the error when a step fails."""
+def build(name, story_dir, build_dir, jobs):
+    """Builds one target's program with the story folder built in; returns the program's path.
+    The tools' output goes to <build_dir>.log, and its end into the error when a step fails."""
     target = TARGETS[name]
     build_dir = Path(build_dir).absolute()
     build_dir.parent.mkdir(parents=True, exist_ok=True)
@@ -37,7 +37,7 @@ def build(name, content_dir, build_dir, jobs):
     if target.mingw:
         steps.append([str(REPO / "scripts" / "build-jpeg-mingw"), target.mingw])
     steps.append(["cmake", "--preset", target.preset, "-B", str(build_dir),
-                  f"-DTOBBLE_CONTENT_DIR={Path(content_dir).absolute()}", "-DBUILD_TESTING=OFF"])
+                  f"-DTOBBLE_STORY_DIR={Path(story_dir).absolute()}", "-DBUILD_TESTING=OFF"])
     steps.append(["cmake", "--build", str(build_dir), "--target", target.cmake_target,
                   f"-j{jobs}"])
     with open(log_path, "w") as log:

@@ -1,5 +1,6 @@
-"""Reading a story file with the program's own reader, tobble-story, so that make-pet accepts
-exactly the stories the saver does. The format is described in the README ("Your own pet")."""
+"""Reading a story file with the program's own reader and checking its photos with the program's
+own decoders, tobble-story --check, so that make-pet accepts exactly the stories the saver and
+its setup dialog do. The format is described in the README ("Your own pet")."""
 
 import functools
 import json
@@ -41,14 +42,17 @@ class Story:
     note: list = field(default_factory=list)
 
 
-def read_story(path):
-    return _read(path, [os.fsencode(str(path))])
-
-
-def parse_story(text, path):
-    """The story in `text` (str or bytes), as if read from the file `path`."""
-    data = text if isinstance(text, bytes) else text.encode("utf-8")
-    return _read(path, ["--stdin", os.fsencode(str(path))], data)
+def check_story(path, own_fault=False):
+    """The story at `path`, read and its photos checked. Its problems raise a PetError, one a
+    line, as the setup dialog lists them; `own_fault` says that make-pet wrote the story itself,
+    so that its problems are make-pet's own."""
+    try:
+        return _read(path, ["--check", os.fsencode(str(path))])
+    except PetError as error:
+        if not own_fault:
+            raise
+        raise PetError(f"the story folder make-pet wrote fails the saver's check, which is a "
+                       f"fault of make-pet:\n{error}")
 
 
 @functools.cache
@@ -70,10 +74,9 @@ def reader():
     return BUILD / "tobble-story"
 
 
-def _read(path, arguments, data=None):
+def _read(path, arguments):
     program = reader()
-    result = subprocess.run([program, *arguments], input=data, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
+    result = subprocess.run([program, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     # Paths that are not UTF-8 come back as the same bytes, and stay the same path.
     problem = result.stderr.decode("utf-8", "surrogateescape").rstrip("\n")
     if result.returncode == 1:

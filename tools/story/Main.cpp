@@ -1,16 +1,19 @@
 // tobble-story: the program's story reader on the command line, for make pet and for people
-// checking a story. Prints the story as JSON on standard output, or its problem on standard
-// error and exits with 1.
+// checking a story. Prints the story as JSON on standard output, or its problems on standard
+// error, one a line, and exits with 1.
 //
 //   tobble-story STORY            reads the story file STORY
 //   tobble-story --stdin STORY    reads the story from standard input, as if it were STORY
+//   tobble-story --check STORY    reads it, then checks its photos as the setup dialog does
 
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "platform/linux/Photos.h"
 #include "story/Story.h"
+#include "story/StoryCheck.h"
 
 namespace {
 
@@ -62,17 +65,24 @@ std::string Json(const story::Story& story) {
 }
 
 int Usage() {
-  std::cerr << "usage: tobble-story [--stdin] STORY\n";
+  std::cerr << "usage: tobble-story [--stdin | --check] STORY\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool fromInput = argc == 3 && std::string_view(argv[1]) == "--stdin";
-  if (argc != 2 + fromInput || std::string_view(argv[argc - 1]).empty()) return Usage();
+  const std::string_view option = argc == 3 ? argv[1] : "";
+  const bool fromInput = option == "--stdin", check = option == "--check";
+  if (argc != 2 + (fromInput || check) || std::string_view(argv[argc - 1]).empty()) return Usage();
   const std::string path = argv[argc - 1];
   try {
+    if (check) {
+      linuxos::Photos photos;
+      const std::vector<std::string> problems = story::CheckStory(path, photos);
+      for (const std::string& problem : problems) std::cerr << problem << "\n";
+      if (!problems.empty()) return 1;
+    }
     if (!fromInput) {
       std::cout << Json(story::ReadStory(path));
       return 0;

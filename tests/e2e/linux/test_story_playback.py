@@ -9,6 +9,7 @@ import time
 
 from support import FORM_CAPTION, shows_title_card, wait_until  # puts story_screen on the path
 from story_screen import (EXAMPLE, ORIENTED, band_rows, expected_picture_rect,  # noqa: I100
+                          plays_the_example_start,
                           row_lit as band_lit, shows_photo as photo_shown, shows_ring as ring_shown,
                           shows_upright, write_oriented_story)
 
@@ -58,16 +59,8 @@ def test_the_example_plays_its_title_card_then_its_first_photo_with_its_first_ca
     choose(home, EXAMPLE / "story.txt", speed=-1)
     saver = launch("/s")
     xserver.wait_for_window(FORM_CAPTION)
-    wait_until(lambda: shows_ring(xserver), 10, "the story's title card")
-    # The first tick puts the first opening caption in the bottom row, under the card.
-    wait_until(lambda: row_lit(xserver, "l1"), 10, "the first opening caption")
-    assert shows_ring(xserver)
-
-    # The first photo comes with its first caption alone in the bottom row: the row above it
-    # holds the last of the empty rows that cleared the opening away.
-    beach = EXAMPLE / "photos" / "beach.jpg"
-    wait_until(lambda: shows_photo(xserver, beach) and row_lit(xserver, "l1")
-               and not row_lit(xserver, "l2"), 60, "the first photo and its first caption")
+    plays_the_example_start(lambda: picture(xserver), lambda row: row_lit(xserver, row),
+                            wait_until)
     assert saver.alive()
     assert user_log(home) == ""
 

@@ -5,8 +5,8 @@ and photos of every turn of the EXIF orientation shown upright by the running sa
 
 import shutil
 
-from story_screen import (EXAMPLE, ORIENTED, band_rows, expected_picture_rect, row_lit,
-                          shows_photo, shows_ring, shows_upright, write_oriented_story)
+from story_screen import (EXAMPLE, ORIENTED, band_rows, expected_picture_rect,
+                          plays_the_example_start, row_lit, shows_upright, write_oriented_story)
 
 from conftest import SCREEN, SPEED_KEY, wait_for
 from test_file_dialog import windows_path
@@ -77,14 +77,8 @@ def test_the_example_chosen_on_the_panel_is_kept_and_played(saver, tmp_path):
 
     saver.wine.reg_add(SPEED_KEY, "Speed", "-1")
     saver.start("/s")
-    wait_for(lambda: shows_ring(picture(saver)), 60, "the story's title card")
-    # The first tick puts the first opening caption in the bottom row, under the card.
-    wait_for(lambda: lit(saver, "l1"), 30, "the first opening caption")
-    assert shows_ring(picture(saver))
-    # The first photo comes with its first caption alone in the bottom row.
-    beach = EXAMPLE / "photos" / "beach.jpg"
-    wait_for(lambda: shows_photo(picture(saver), beach) and lit(saver, "l1")
-             and not lit(saver, "l2"), 90, "the first photo and its first caption")
+    plays_the_example_start(lambda: picture(saver), lambda row: lit(saver, row), wait_for,
+                            timeouts=(60, 30, 90))
     saver.screen.save(saver.screen.grab(), "story-first-photo.png")
 
 
