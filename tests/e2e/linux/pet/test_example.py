@@ -1,7 +1,8 @@
 """The shipped example story, built into a Linux saver by make-pet: with no story chosen, full
 screen it shows the example's title card (made at run time) with the first opening caption, and
 after the first picture change the story's first photo with that photo's first caption in the
-bottom caption row, all from the program's own data.
+bottom caption row, all from the program's own data. A chosen story that cannot be read gives
+way to it.
 
 TOBBLE_SCREENSAVER names that saver, <out>/linux/tobble-screensaver; the story's folder it was
 built with is <out>/story."""
@@ -49,12 +50,23 @@ def user_log(home):
     return path.read_text(errors="replace") if path.exists() else ""
 
 
-def test_title_card_then_the_first_photo_with_its_first_caption(xserver, launch, home,
-                                                                 story_dir_away):
-    write_registry(home, registry_text(speed=-1))  # a caption row every second, no story chosen
+@pytest.mark.parametrize("chosen", [None, "a story that is gone"])
+def test_title_card_then_the_first_photo_with_its_first_caption(xserver, launch, home, tmp_path,
+                                                                 story_dir_away, chosen):
+    registry = registry_text(speed=-1)  # a caption row every second
+    if chosen:
+        gone = tmp_path / "gone" / "story.txt"
+        registry += f'"Story"="{gone}"\r\n'
+    write_registry(home, registry)
     saver = launch("/s")
     xserver.wait_for_window(FORM_CAPTION)
     plays_the_example_start(lambda: picture(xserver), lambda row: row_lit(xserver, row),
                             wait_until)
     assert saver.alive()
-    assert user_log(home) == ""
+    if chosen:
+        # One line, after the time and the process.
+        [line] = user_log(home).splitlines()
+        assert line.endswith(f"] {gone}: there is no story file here; the built-in story plays "
+                             "instead"), line
+    else:
+        assert user_log(home) == ""
