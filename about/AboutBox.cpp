@@ -5,6 +5,7 @@
 #include "content/Content.h"
 #include "forms/BmpFile.h"
 #include "funlib/Shell.h"
+#include "slideshow/Gift.h"
 #include "slideshow/MainForm.h"
 
 namespace about {
@@ -78,5 +79,12 @@ void TAboutBox::Label8Click(forms::TComponent*) { funlib::ShellOpen(kMakerWebAdd
 }  // namespace about
 
 namespace slideshow {
-void Tfmmain::BitBtn5Click(forms::TComponent*) { about::AboutBox->ShowModal(); }
+void Tfmmain::BitBtn5Click(forms::TComponent*) {
+  // A saver that carries a story shows its pet where the program's own picture would be. It is
+  // decoded here, not with the box: the box is made at every start, and seldom shown.
+  forms::TImage* icon = about::AboutBox->ProgramIcon;
+  if (auto portrait = GiftPortrait(icon->Width(), icon->Height()))
+    icon->Picture = std::make_shared<forms::TBitmapGraphic>(std::move(*portrait));
+  about::AboutBox->ShowModal();
+}
 }  // namespace slideshow

@@ -43,4 +43,16 @@ std::optional<std::string> GiftName() {
   }
 }
 
+std::optional<forms::TBitmap> GiftPortrait(int width, int height) {
+  if (!HasGift()) return std::nullopt;
+  try {
+    platform::DecodedPhoto portrait =
+        GiftPhotos().DecodePhoto(ReadGift().Portrait().path, width, height, platform::PhotoFit::Fill);
+    if (portrait.status != platform::DecodedPhoto::Status::Ok) return std::nullopt;
+    return std::move(portrait.bitmap);
+  } catch (const story::StoryProblem&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace slideshow

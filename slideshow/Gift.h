@@ -21,5 +21,8 @@ story::Story ReadGift();
 platform::PhotoService& GiftPhotos();
 // The story's name for the setup panel, or nullopt when the program carries none that reads.
 std::optional<std::string> GiftName();
+// Its portrait filling a `width` x `height` picture, for the About box; nullopt when the program
+// carries no story, or its portrait does not decode.
+std::optional<forms::TBitmap> GiftPortrait(int width, int height);
 
 }  // namespace slideshow

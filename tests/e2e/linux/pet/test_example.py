@@ -2,7 +2,7 @@
 screen it shows the example's title card (made at run time) with the first opening caption, and
 after the first picture change the story's first photo with that photo's first caption in the
 bottom caption row, all from the program's own data. A chosen story that cannot be read gives
-way to it.
+way to it, and its About box shows the story's portrait where the program's picture would be.
 
 TOBBLE_SCREENSAVER names that saver, <out>/linux/tobble-screensaver; the story's folder it was
 built with is <out>/story."""
@@ -10,12 +10,16 @@ built with is <out>/story."""
 import os
 
 import pytest
+from PIL import Image, ImageChops, ImageOps, ImageStat
 
-from support import BINARY, FORM_CAPTION, XServer, registry_text, wait_until, write_registry
-from story_screen import (band_rows, expected_picture_rect, plays_the_example_start,  # noqa: I100
-                          row_lit as band_lit)
+from support import (ABOUT_CAPTION, BINARY, FORM_CAPTION, REPO, XServer, registry_text,
+                     wait_until, write_registry)
+from story_screen import (EXAMPLE, band_rows, expected_picture_rect,  # noqa: I100
+                          plays_the_example_start, row_lit as band_lit)
 
 STORY_DIR = BINARY.parent.parent / "story"
+ABOUT = (29, 450, 75, 25)  # the setup panel's About button
+PROGRAM_PICTURE = (22, 16, 81, 70)  # where the About box shows the program's picture
 
 
 @pytest.fixture(scope="module")
@@ -70,3 +74,29 @@ def test_title_card_then_the_first_photo_with_its_first_caption(xserver, launch,
                              "instead"), line
     else:
         assert user_log(home) == ""
+
+
+def difference(a, b):
+    """Mean difference of two pictures of one size, 0 (same) to 255."""
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 3
+
+
+def test_the_about_box_shows_the_portrait(xserver, launch, home, story_dir_away):
+    launch("/c")
+    panel = xserver.wait_for_window(FORM_CAPTION)
+    px, py = xserver.origin(panel)
+    xserver.click(px + ABOUT[0] + ABOUT[2] // 2, py + ABOUT[1] + ABOUT[3] // 2)
+    about = xserver.wait_for_window(ABOUT_CAPTION)
+    ax, ay = xserver.origin(about)
+    left, top, width, height = PROGRAM_PICTURE
+
+    with Image.open(EXAMPLE / "photos" / "sofa.jpg") as sofa:  # the story's portrait
+        portrait = ImageOps.fit(ImageOps.exif_transpose(sofa).convert("RGB"), (width, height),
+                                Image.LANCZOS)
+    with Image.open(REPO / "content" / "program.bmp") as own:
+        program = own.convert("RGB")
+    assert difference(portrait, program) > 30  # the two are told apart
+
+    def shown():
+        return xserver.screenshot(ax + left, ay + top, width, height)
+    wait_until(lambda: difference(shown(), portrait) < 12, 10, "the portrait in the About box")
