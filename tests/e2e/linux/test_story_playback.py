@@ -7,26 +7,15 @@ import os
 import shutil
 import time
 
-from support import FORM_CAPTION, shows_title_card, wait_until  # puts story_screen on the path
+from support import (FORM_CAPTION, registry_text, shows_title_card,  # puts story_screen on the path
+                     user_log, wait_until, write_registry)
 from story_screen import (EXAMPLE, ORIENTED, band_rows, expected_picture_rect,  # noqa: I100
                           row_lit as band_lit, shows_photo as photo_shown, shows_ring as ring_shown,
                           shows_upright, write_oriented_story)
 
 
-def story_registry(path, speed):
-    return "\r\n".join([
-        "Windows Registry Editor Version 5.00", "",
-        "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
-        f'"Speed"="{speed}"', f'"Story"="{path}"', ""])
-
-
 def choose(home, path, speed):
-    (home / "config" / "orvane" / "registry.reg").write_text(story_registry(path, speed), newline="")
-
-
-def user_log(home):
-    path = home / ".local" / "state" / "orvane" / "tobble-screensaver.log"
-    return path.read_text(errors="replace") if path.exists() else ""
+    write_registry(home, registry_text(speed=speed, story=path))
 
 
 def copy_example(tmp_path):
