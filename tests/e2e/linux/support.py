@@ -186,13 +186,17 @@ def is_viewable(window):
         return False
 
 
-def registry_text(speed=None, use_password=None):
-    """A registry file in the regedit format with the speed (text) and the password setting
-    (an int: DWORD; a str: a text value)."""
+def registry_text(speed=None, use_password=None, story=None, fill=False):
+    """A registry file in the regedit format with the speed (text), the chosen story (its path)
+    with whether it fills the screen, and the password setting (an int: DWORD; a str: a text
+    value)."""
     lines = ["Windows Registry Editor Version 5.00", ""]
-    if speed is not None:
+    saver = [f'"Speed"="{speed}"'] if speed is not None else []
+    saver += [f'"Story"="{story}"'] if story is not None else []
+    saver += ['"FillScreen"="1"'] if fill else []
+    if saver:
         lines += ["[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
-                  f'"Speed"="{speed}"', ""]
+                  *saver, ""]
     if use_password is not None:
         value = f"dword:{use_password:08x}" if isinstance(use_password, int) else f'"{use_password}"'
         lines += ["[HKEY_CURRENT_USER\\Control Panel\\Desktop]", f'"ScreenSaveUsePassword"={value}', ""]
@@ -297,6 +301,12 @@ def make_home(root):
 
 def write_registry(home, text):
     (home / "config" / "orvane" / "registry.reg").write_text(text, newline="")
+
+
+def user_log(home):
+    """The user's own log, where a running saver writes its errors."""
+    path = home / ".local" / "state" / "orvane" / "tobble-screensaver.log"
+    return path.read_text(errors="replace") if path.exists() else ""
 
 
 def read_registry(home):

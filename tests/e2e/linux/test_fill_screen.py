@@ -7,7 +7,7 @@ import math
 import pytest
 from PIL import Image, ImageFilter, ImageOps
 
-from support import CONTENT, FORM_CAPTION, XServer, wait_until
+from support import CONTENT, FORM_CAPTION, XServer, registry_text, wait_until, write_registry
 
 BEACH = CONTENT / "examples" / "biscuit" / "photos" / "beach.jpg"
 WIDTH, HEIGHT = 1920, 1080
@@ -25,13 +25,6 @@ def xserver():
     server = XServer(WIDTH, HEIGHT)
     yield server
     server.stop()
-
-
-def choose_filling(home, story):
-    (home / "config" / "orvane" / "registry.reg").write_text("\r\n".join([
-        "Windows Registry Editor Version 5.00", "",
-        "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
-        '"Speed"="-1"', f'"Story"="{story}"', '"FillScreen"="1"', ""]), newline="")
 
 
 def edges(image):
@@ -64,7 +57,8 @@ def references():
 
 
 def test_the_first_photo_on_a_filled_screen_is_as_sharp_as_its_source(xserver, launch, home):
-    choose_filling(home, CONTENT / "examples" / "biscuit" / "story.txt")
+    write_registry(home, registry_text(speed=-1, story=CONTENT / "examples" / "biscuit" / "story.txt",
+                                       fill=True))
     sharp, stretched = references()
     assert correlation(sharp, stretched) < 0.8, "the detail must tell the two apart"
     saver = launch("/s")

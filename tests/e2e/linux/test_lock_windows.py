@@ -10,7 +10,7 @@ from Xlib.error import BadWindow
 
 from support import (FORM_CAPTION, PAM_AVAILABLE, PROMPT_CAPTION, Saver,
                      XServer, ask_to_close, copy_binary, lit_bbox, registry_text, start_locked_saver, wait_until,
-                     wrong_then_right_password, write_registry)
+                     user_log, wrong_then_right_password, write_registry)
 
 pytestmark = pytest.mark.skipif(not PAM_AVAILABLE, reason="libpam-wrapper is not installed")
 
@@ -87,11 +87,6 @@ TAMPERINGS = {
 }
 
 
-def log_text(home):
-    path = home / ".local" / "state" / "orvane" / "tobble-screensaver.log"
-    return path.read_text(errors="replace") if path.exists() else ""
-
-
 @pytest.mark.parametrize("tampering", list(TAMPERINGS))
 @pytest.mark.parametrize("target", list(TARGETS))
 def test_what_another_client_does_to_our_windows_is_undone(xserver, launch, home, pam, sentinel,
@@ -109,7 +104,7 @@ def test_what_another_client_does_to_our_windows_is_undone(xserver, launch, home
     wait_until(lambda: placed(xserver, find, place), 5, f"the {target} back in its place")
     assert saver.alive()
     if fails_a_request:
-        wait_until(lambda: "X error" in log_text(home), 5, "the X error in the user's log")
+        wait_until(lambda: "X error" in user_log(home), 5, "the X error in the user's log")
     wrong_then_right_password(xserver, sentinel, saver)
 
 
@@ -166,7 +161,7 @@ def test_a_lock_without_the_keyboard_says_so_until_it_gets_it(xserver, launch, t
     status_file = tmp_path / "tobble-screensaver.ov"
     wait_until(lambda: status_file.exists() and NOT_LOCKED in status_file.read_text(), 5,
                "the status file to say the screen is not locked")
-    assert NOT_LOCKED in log_text(home)
+    assert NOT_LOCKED in user_log(home)
     # One line of text on black: no slideshow that looks like a lock.
     wait_until(lambda: 0 < primary_lit_height(xserver) < 60, 5, "the notice alone on screen")
 
@@ -201,7 +196,7 @@ def test_a_lost_display_is_said_on_standard_error_and_in_the_users_log(home, pam
         assert saver.wait_exit(timeout=10) != 0
         message = "lost the connection to the X display " + server.name
         assert message in saver.output()
-        assert message in log_text(home)
+        assert message in user_log(home)
     finally:
         for run in runs:
             run.kill()

@@ -1,33 +1,28 @@
 """A story of the user's own played by the full-screen saver: its title card and opening caption,
 its photos with their captions, and what happens when a photo or the story cannot be read (a
-photo deleted while it runs, a story that disappeared, a photo on a file that never answers), and
-photos of every turn of the EXIF orientation shown upright."""
+photo deleted while it runs, a story that disappeared, a story or photo its user may not read, a
+photo over 300 megapixels, a photo on a file that never answers), and photos of every turn of the
+EXIF orientation shown upright."""
 
 import os
 import shutil
+import struct
 import time
+import zlib
 
-from support import FORM_CAPTION, shows_title_card, wait_until  # puts story_screen on the path
-from story_screen import (EXAMPLE, ORIENTED, band_rows, expected_picture_rect,  # noqa: I100
+import pytest
+from PIL import Image
+
+from support import (BINARY, FORM_CAPTION, Captions,  # puts story_screen on the path
+                     registry_text, shows_title_card, user_log, wait_until, write_registry)
+from story_screen import (EXAMPLE, ORIENTED, RED, band_rows, expected_picture_rect,  # noqa: I100
                           plays_the_example_start,
                           row_lit as band_lit, shows_photo as photo_shown, shows_ring as ring_shown,
                           shows_upright, write_oriented_story)
 
 
-def story_registry(path, speed):
-    return "\r\n".join([
-        "Windows Registry Editor Version 5.00", "",
-        "[HKEY_CURRENT_USER\\Software\\Orvane\\Tobble screen saver\\ScreenSaver]",
-        f'"Speed"="{speed}"', f'"Story"="{path}"', ""])
-
-
 def choose(home, path, speed):
-    (home / "config" / "orvane" / "registry.reg").write_text(story_registry(path, speed), newline="")
-
-
-def user_log(home):
-    path = home / ".local" / "state" / "orvane" / "tobble-screensaver.log"
-    return path.read_text(errors="replace") if path.exists() else ""
+    write_registry(home, registry_text(speed=speed, story=path))
 
 
 def copy_example(tmp_path):
@@ -89,6 +84,77 @@ def test_a_story_that_disappeared_plays_the_built_in_story(xserver, launch, home
     assert placed, boxes
     assert not shows_ring(xserver)
     assert str(gone) in user_log(home)
+    assert saver.alive()
+
+
+def test_a_story_its_user_may_not_read_gives_way_to_the_built_in_story(xserver, launch, own_home):
+    home, program_dir, user = own_home  # root reads any file: then the saver runs as nobody
+    folder = home.parent / "pet"
+    shutil.copytree(EXAMPLE, folder)
+    (folder / "story.txt").chmod(0)
+    write_registry(home, registry_text(speed=-1, story=folder / "story.txt"))
+    saver = launch("/s", binary=program_dir / BINARY.name, home_dir=home, user=user)
+    xserver.wait_for_window(FORM_CAPTION)
+    placed, boxes = shows_title_card(xserver, 0, 0, *xserver.size)
+    assert placed, boxes
+    assert not shows_ring(xserver)
+    line = wait_until(lambda: user_log(home), 5, "the story's line in the log")
+    assert line.count("\n") == 1, line
+    assert str(folder / "story.txt") in line and "Permission denied" in line, line
+    assert saver.alive()
+
+
+def unreadable(path):
+    Image.new("RGB", (400, 300), (40, 50, 210)).save(path)
+    path.chmod(0)
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def over_300_megapixels(path):
+    """A PNG whose header says 20000 x 15001 pixels, followed by its first row only."""
+    header = struct.pack(">IIBBBBB", 20000, 15001, 8, 2, 0, 0, 0)  # 8-bit RGB
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
+                     + png_chunk(b"IDAT", zlib.compress(bytes(1 + 3 * 20000)))
+                     + png_chunk(b"IEND", b""))
+
+
+# How the photo that cannot be shown is made, and what its line in the log says.
+UNSHOWABLE = {
+    "unreadable for its permissions": (unreadable, "Permission denied"),
+    "over 300 megapixels": (over_300_megapixels, "more than 300 megapixels"),
+}
+
+
+@pytest.mark.parametrize("case", list(UNSHOWABLE))
+def test_a_photo_that_cannot_be_shown_is_skipped_at_its_turn_and_the_next_one_shows(
+        xserver, launch, own_home, case):
+    home, program_dir, user = own_home  # root reads any file: then the saver runs as nobody
+    make, reason = UNSHOWABLE[case]
+    folder = home.parent / "pet"
+    folder.mkdir()
+    make(folder / "bad.png")
+    good = folder / "good.png"
+    Image.new("RGB", (400, 300), RED).save(good)
+    # The photo that cannot be shown comes first: the title card is the picture that stays.
+    story = folder / "story.txt"
+    story.write_text("name: Skips\nportrait: good.png\n[opening]\nTwo photos.\n"
+                     "[photo] bad.png\nThe bad one.\nStill the bad one.\n"
+                     "[photo] good.png\nThe good one.\n")
+    write_registry(home, registry_text(speed=-5, story=story))
+    saver = launch("/s", binary=program_dir / BINARY.name, home_dir=home, user=user)
+    xserver.wait_for_window(FORM_CAPTION)
+    wait_until(lambda: shows_ring(xserver), 10, "the story's title card")
+
+    line = wait_until(lambda: user_log(home), 30, "the skipped photo's line in the log")
+    assert line.count("\n") == 1 and "bad.png" in line and reason in line, line
+    # The captions go on under the picture that stays.
+    Captions(xserver).wait_for_change()
+    assert shows_ring(xserver), "the title card stays"
+    wait_until(lambda: shows_photo(xserver, good), 30, "the photo after the skipped one")
+    assert user_log(home) == line
     assert saver.alive()
 
 

@@ -13,7 +13,7 @@ import pytest
 from PIL import Image, ImageChops, ImageOps, ImageStat
 
 from support import (ABOUT_CAPTION, BINARY, FORM_CAPTION, REPO, XServer, registry_text,
-                     wait_until, write_registry)
+                     user_log, wait_until, write_registry)
 from story_screen import (EXAMPLE, band_rows, expected_picture_rect,  # noqa: I100
                           plays_the_example_start, row_lit as band_lit)
 
@@ -49,19 +49,12 @@ def row_lit(xserver, name):
     return band_lit(xserver.screenshot(0, top, xserver.size[0], bottom - top))
 
 
-def user_log(home):
-    path = home / ".local" / "state" / "orvane" / "tobble-screensaver.log"
-    return path.read_text(errors="replace") if path.exists() else ""
-
-
 @pytest.mark.parametrize("chosen", [None, "a story that is gone"])
 def test_title_card_then_the_first_photo_with_its_first_caption(xserver, launch, home, tmp_path,
                                                                  story_dir_away, chosen):
-    registry = registry_text(speed=-1)  # a caption row every second
-    if chosen:
-        gone = tmp_path / "gone" / "story.txt"
-        registry += f'"Story"="{gone}"\r\n'
-    write_registry(home, registry)
+    gone = tmp_path / "gone" / "story.txt"
+    # A caption row every second.
+    write_registry(home, registry_text(speed=-1, story=gone if chosen else None))
     saver = launch("/s")
     xserver.wait_for_window(FORM_CAPTION)
     plays_the_example_start(lambda: picture(xserver), lambda row: row_lit(xserver, row),
