@@ -5,6 +5,7 @@
 #include "forms/Application.h"
 #include "platform/win32/FormPainter.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/Timings.h"
 #include "platform/win32/WindowSystem.h"
 
 namespace win32 {
@@ -217,6 +218,7 @@ void FormWindow::Repaint(const forms::TControl& control,
                          const std::optional<forms::TRect>& pictureArea) {
   if (!window_ || !::IsWindowVisible(window_)) return;
   const auto* image = dynamic_cast<const forms::TImage*>(&control);
+  if (image && pictureArea) Timings::Get().PictureStep(*image, *pictureArea);
   const RECT area =
       image && pictureArea ? PictureAreaOnForm(*image, *pictureArea) : ControlRect(control);
   ::InvalidateRect(window_, &area, FALSE);
@@ -325,6 +327,7 @@ void FormWindow::OnPaint() {
     }
     ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, buffer,
              area.left, area.top, SRCCOPY);
+    Timings::Get().FramePainted();
   }
   ::EndPaint(window_, &ps);
 }

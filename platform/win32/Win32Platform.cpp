@@ -9,6 +9,7 @@
 #include "platform/win32/Photos.h"
 #include "platform/win32/SystemServices.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/Timings.h"
 #include "platform/win32/UserLog.h"
 #include "platform/win32/WindowProcs.h"
 #include "platform/win32/WindowSystem.h"
@@ -45,6 +46,9 @@ class Win32Platform final : public platform::Platform {
                   MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_TOPMOST);
   }
   void LogLine(const std::string& line) override { AppendToUserLog(line); }
+  void PictureChangeTiming(std::optional<double> readyMsBefore) override {
+    Timings::Get().PictureChange(readyMsBefore);
+  }
 
  private:
   // The shell may hand a request to COM components, which want this thread in an apartment.

@@ -37,15 +37,16 @@ def wait_for(condition, timeout, what, interval=0.05):
 
 
 class Lines:
-    """The output lines of a running process, taken as they come, with deadlines."""
+    """The output lines of a running process, taken as they come, with deadlines: those of its
+    standard output, or of the stream of it given."""
 
-    def __init__(self, process):
-        self.process = process
+    def __init__(self, process, stream=None):
+        self.stream = stream or process.stdout
         self.queue = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
-        for line in self.process.stdout:
+        for line in self.stream:
             self.queue.put(line.rstrip("\r\n"))
         self.queue.put(None)
 
@@ -147,9 +148,10 @@ class Wine:
         assert windows_path[:3].upper() == "C:\\", windows_path
         return self.drive_c / windows_path[3:].replace("\\", "/")
 
-    def start(self, *args, cwd=None, stdin=None, stdout=subprocess.DEVNULL):
-        return subprocess.Popen([self.loader, *map(str, args)], env=self.env, cwd=cwd,
-                                stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, text=True)
+    def start(self, *args, cwd=None, env=None, stdin=None, stdout=subprocess.DEVNULL,
+              stderr=subprocess.DEVNULL):
+        return subprocess.Popen([self.loader, *map(str, args)], env={**self.env, **(env or {})},
+                                cwd=cwd, stdin=stdin, stdout=stdout, stderr=stderr, text=True)
 
     def run(self, *args, input=None, timeout=120):
         # Output goes through a file, not a pipe: a Wine process may start the prefix's services,
@@ -286,8 +288,8 @@ class Saver:
         if os.geteuid() == 0:
             subprocess.run(["chattr", "+i", path], check=True)
 
-    def start(self, *args):
-        process = self.wine.start(self.path, *args, cwd=self.dir)
+    def start(self, *args, env=None, stderr=subprocess.DEVNULL):
+        process = self.wine.start(self.path, *args, cwd=self.dir, env=env, stderr=stderr)
         process.started_at = time.monotonic()
         self.started.append(process)
         return process

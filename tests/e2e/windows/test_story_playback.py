@@ -1,14 +1,16 @@
 """A story of the user's own under Wine: the shipped example chosen on the setup panel through
 the common file dialog as a user would, kept across a restart and by Cancel, then played by /s
 (its title card with the first opening caption, then its first photo with its first caption);
-and photos of every turn of the EXIF orientation shown upright by the running saver."""
+and photos of every turn of the EXIF orientation shown upright by the running saver, each
+decoded ahead of its marker by what its timing report (TOBBLE_TIMINGS=1) says."""
 
 import shutil
+import subprocess
 
 from story_screen import (EXAMPLE, ORIENTED, band_rows, expected_picture_rect,
                           plays_the_example_start, row_lit, shows_upright, write_oriented_story)
 
-from conftest import SCREEN, SPEED_KEY, wait_for
+from conftest import SCREEN, SPEED_KEY, Lines, wait_for
 from test_file_dialog import windows_path
 
 CHOOSER = "Choose your pet's story"
@@ -82,11 +84,18 @@ def test_the_example_chosen_on_the_panel_is_kept_and_played(saver, tmp_path):
     saver.screen.save(saver.screen.grab(), "story-first-photo.png")
 
 
-def test_photos_of_each_orientation_are_shown_upright(saver, tmp_path):
+def test_photos_of_each_orientation_are_shown_upright_and_ready_ahead(saver, tmp_path):
     story = write_oriented_story(tmp_path / "turned")
     saver.wine.reg_add(SPEED_KEY, "Story", windows_path(story))
     saver.wine.reg_add(SPEED_KEY, "Speed", "-5")
-    saver.start("/s")
+    process = saver.start("/s", env={"TOBBLE_TIMINGS": "1"}, stderr=subprocess.PIPE)
+    report = Lines(process, process.stderr)
     for orientation in ORIENTED:
         wait_for(lambda: shows_upright(picture(saver), orientation), 60,
                  f"the photo of orientation {orientation}, upright")
+    # The timing report on standard error: each photo was decoded before its marker came.
+    for orientation in ORIENTED:
+        line = report.expect(lambda line: line.startswith("tobble-timing picture-change "), 10,
+                             f"the picture change to orientation {orientation}")
+        fields = dict(item.split("=", 1) for item in line.split()[2:])
+        assert fields["ready"] == "1" and float(fields["margin-ms"]) > 0, line
