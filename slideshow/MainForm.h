@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ class Tfmmain : public forms::TForm {
   std::vector<std::int32_t> ScriptMarkers;
   std::int32_t TitleCopyPage = 0;
   std::unique_ptr<story::PictureSource> Pictures;
+  // The story that plays, for its title card; while its portrait is still being decoded, the
+  // load that decodes it, which `tmPortrait` looks at until it comes; and whether the card is
+  // still on the screen, where the portrait is then drawn in.
+  std::optional<story::Story> PlayingStory;
+  std::unique_ptr<story::StoryLoad> PortraitLoad;
+  forms::TTimer* tmPortrait = nullptr;
+  int PortraitLooks = 0;
+  bool TitleCardOnScreen = false;
   // The story file the panel offers as the user's own (empty: none yet), where it came from,
   // and the story the panel opened with (empty: the built-in one).
   std::string StoryPath;
@@ -111,8 +120,13 @@ class Tfmmain : public forms::TForm {
   // is chosen or the chosen one cannot be played: the story make pet built in, if there is one
   // that plays, else the Tobble story.
   void PlayChosenStory();
-  // A story that has been read, made ready to play, its photos decoded by `photos`.
-  void PlayStory(const story::LoadedStory& loaded, platform::PhotoService& photos);
+  // A story that `load` has read, made ready to play, its photos decoded by `photos`.
+  void PlayStory(std::unique_ptr<story::StoryLoad> load, const story::LoadedStory& loaded,
+                 platform::PhotoService& photos);
+  // The title card of the story that plays, with `portrait` in its ring (none: empty), on the
+  // page that holds its copy and, while the card is there, on the screen (`repaint`: at once).
+  void DrawTitleCard(const forms::TBitmap* portrait, bool repaint);
+  void tmPortraitTimer(forms::TComponent* sender);
   // The script walk, the picture change and its wipes.
   void AdvanceScript();
   // The page a marker names, from the built-in pictures or the playing story.

@@ -25,20 +25,17 @@ std::shared_ptr<forms::TGraphic> Picture(forms::TBitmap bitmap) {
   return std::make_shared<forms::TBitmapGraphic>(std::move(bitmap));
 }
 
+// How often the title card looks for its portrait, and for how long: a portrait that has not
+// come by then (a file that hangs) is given up on, and the card stays without it.
+constexpr unsigned kPortraitLookMs = 10;
+constexpr int kPortraitLooks = 5000 / kPortraitLookMs;
+
 // The square the title card's round picture is cut from, or nullptr (with a line in the log)
-// when the portrait did not come.
-const forms::TBitmap* Portrait(const story::LoadedStory& loaded) {
-  auto& os = platform::Services();
-  if (!loaded.portrait) {
-    os.LogLine(loaded.story->Portrait().path +
-               ": the portrait was not ready in time; the title card is shown without it");
-    return nullptr;
-  }
-  if (loaded.portrait->status != platform::DecodedPhoto::Status::Ok) {
-    os.LogLine(loaded.portrait->message + "; the title card is shown without the portrait");
-    return nullptr;
-  }
-  return &loaded.portrait->bitmap;
+// when the portrait was refused.
+const forms::TBitmap* Portrait(const platform::DecodedPhoto& portrait) {
+  if (portrait.status == platform::DecodedPhoto::Status::Ok) return &portrait.bitmap;
+  platform::Services().LogLine(portrait.message + "; the title card is shown without the portrait");
+  return nullptr;
 }
 }  // namespace
 
@@ -47,20 +44,23 @@ void Tfmmain::PlayChosenStory() {
   const std::string path =
       settings::DecideStory(os.Registry(), host::CommandLineSwitches().story).value;
   if (!path.empty()) {
-    const story::LoadedStory loaded = story::StoryLoad(path, os.Photos()).Wait(kStoryWait);
-    if (loaded.story) return PlayStory(loaded, os.Photos());
+    auto load = std::make_unique<story::StoryLoad>(path, os.Photos());
+    const story::LoadedStory loaded = load->Wait(kStoryWait);
+    if (loaded.story) return PlayStory(std::move(load), loaded, os.Photos());
     os.LogLine(loaded.problem + "; the built-in story plays instead");
   }
   if (!HasGift()) return;
   // The story make pet built in, played as a chosen one is; the Tobble story stands behind it.
-  const story::LoadedStory gift = story::StoryLoad(kGiftStoryPath, ReadGift, GiftPhotos()).Wait(kStoryWait);
-  if (gift.story) return PlayStory(gift, GiftPhotos());
+  auto load = std::make_unique<story::StoryLoad>(kGiftStoryPath, ReadGift, GiftPhotos());
+  const story::LoadedStory gift = load->Wait(kStoryWait);
+  if (gift.story) return PlayStory(std::move(load), gift, GiftPhotos());
   os.LogLine(gift.problem + "; the Tobble story plays instead");
 }
 
-void Tfmmain::PlayStory(const story::LoadedStory& loaded, platform::PhotoService& photos) {
+void Tfmmain::PlayStory(std::unique_ptr<story::StoryLoad> load, const story::LoadedStory& loaded,
+                        platform::PhotoService& photos) {
   auto& os = platform::Services();
-  const story::Story& chosen = *loaded.story;
+  const story::Story& chosen = PlayingStory.emplace(*loaded.story);
   FillTheScreen();
 
   const story::StoryScript script =
@@ -72,15 +72,47 @@ void Tfmmain::PlayStory(const story::LoadedStory& loaded, platform::PhotoService
 
   // The built-in pages are never shown now: a page holds a picture only while it is shown.
   for (forms::TImage* page : Image) page->Picture.reset();
-  forms::TBitmap card = story::TitleCard(chosen, Portrait(loaded), os.Text(), PictureWidth, PictureHeight);
-  imtobble->Picture = Picture(card);
   TitleCopyPage = story::TitleCopyPage(chosen).value_or(0);
-  if (TitleCopyPage) Image[TitleCopyPage - 1]->Picture = Picture(std::move(card));
+  TitleCardOnScreen = true;
+  // The card goes to the screen with the portrait if it is there already, and else without it
+  // until it comes: decoding a large photo takes longer than the first frame should.
+  DrawTitleCard(loaded.portrait ? Portrait(*loaded.portrait) : nullptr, false);
+  if (!loaded.portrait) {
+    PortraitLoad = std::move(load);
+    tmPortrait = new forms::TTimer(this);
+    tmPortrait->Name = "tmPortrait";
+    tmPortrait->SetInterval(kPortraitLookMs);
+    tmPortrait->OnTimer = [this](forms::TTimer* s) { tmPortraitTimer(s); };
+  }
 
   Pictures = std::make_unique<story::PictureSource>(chosen.photos, PictureWidth, PictureHeight,
                                                     photos);
   // The title card goes to the screen first; the first photo is decoded behind it.
   os.Windows().PostTask([this] { Pictures->Prepare(0); });
+}
+
+void Tfmmain::DrawTitleCard(const forms::TBitmap* portrait, bool repaint) {
+  forms::TBitmap card = story::TitleCard(*PlayingStory, portrait, platform::Services().Text(),
+                                         PictureWidth, PictureHeight);
+  if (TitleCopyPage) Image[TitleCopyPage - 1]->Picture = Picture(card);
+  if (!TitleCardOnScreen) return;
+  imtobble->Picture = Picture(std::move(card));
+  if (repaint) imtobble->RefreshPictureRect({0, 0, PictureWidth, PictureHeight});
+}
+
+void Tfmmain::tmPortraitTimer(forms::TComponent*) {
+  std::optional<platform::DecodedPhoto> portrait = PortraitLoad->TakePortrait();
+  if (portrait) {
+    if (const forms::TBitmap* square = Portrait(*portrait)) DrawTitleCard(square, true);
+  } else if (++PortraitLooks < kPortraitLooks) {
+    return;
+  } else {
+    platform::Services().LogLine(PlayingStory->Portrait().path +
+                                 ": the portrait was not ready in time; the title card is shown "
+                                 "without it");
+  }
+  tmPortrait->SetEnabled(false);
+  PortraitLoad.reset();
 }
 
 void Tfmmain::ShowPage(int page) {

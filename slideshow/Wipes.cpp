@@ -133,6 +133,7 @@ void Tfmmain::ShowPicture(forms::TImage* picture) {
     SkipNextPicture = false;
     return;
   }
+  TitleCardOnScreen = false;
   // Drawn at its own size: a smaller picture leaves the rest of the scratch bitmap as it was.
   if (picture->Picture) picture->Picture->DrawOnto(imtemp->Bitmap());
   AbortRequested = false;

@@ -11,7 +11,8 @@ struct StoryLoad::Shared {
   std::mutex mutex;
   std::condition_variable changed;
   LoadedStory loaded;
-  bool finished = false;
+  bool read = false;  // the story has been read, or refused
+  bool portraitTaken = false;
 };
 
 StoryLoad::StoryLoad(const std::string& path, platform::PhotoService& photos)
@@ -34,28 +35,31 @@ StoryLoad::StoryLoad(const std::string& path, std::function<Story()> read,
       const std::lock_guard lock(shared->mutex);
       shared->loaded.story = story;
       shared->loaded.problem = problem;
-      shared->finished = !story;
+      shared->read = true;
     }
     shared->changed.notify_all();
     if (!story) return;
     platform::DecodedPhoto portrait = photos.DecodePhoto(
         story->Portrait().path, kPortraitDiameter, kPortraitDiameter, platform::PhotoFit::Fill);
-    {
-      const std::lock_guard lock(shared->mutex);
-      shared->loaded.portrait = std::move(portrait);
-      shared->finished = true;
-    }
-    shared->changed.notify_all();
+    const std::lock_guard lock(shared->mutex);
+    shared->loaded.portrait = std::move(portrait);
   });
 }
 
 LoadedStory StoryLoad::Wait(std::chrono::milliseconds limit) {
   std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait_for(lock, limit, [this] { return shared_->finished; });
+  shared_->changed.wait_for(lock, limit, [this] { return shared_->read; });
   LoadedStory loaded = shared_->loaded;
-  if (!loaded.story && loaded.problem.empty())
-    loaded.problem = path_ + ": the story file did not answer in time";
+  if (!shared_->read) loaded.problem = path_ + ": the story file did not answer in time";
+  shared_->portraitTaken = loaded.portrait.has_value();
   return loaded;
+}
+
+std::optional<platform::DecodedPhoto> StoryLoad::TakePortrait() {
+  const std::lock_guard lock(shared_->mutex);
+  if (shared_->portraitTaken || !shared_->loaded.portrait) return std::nullopt;
+  shared_->portraitTaken = true;
+  return std::move(shared_->loaded.portrait);
 }
 
 }  // namespace story

@@ -1,7 +1,8 @@
 #pragma once
-// The chosen story read, and its portrait decoded, apart from the window's thread, and waited
-// for a short while before the first frame. A story that is not there in time is given up on:
-// the saver plays the built-in one rather than show a black screen.
+// The chosen story read, and its portrait decoded, apart from the window's thread. The story is
+// waited for a short while before the first frame; a story that is not there in time is given
+// up on, and the saver plays the built-in one rather than show a black screen. The portrait is
+// not waited for: the title card goes to the screen without it and takes it when it comes.
 
 #include <chrono>
 #include <functional>
@@ -19,7 +20,7 @@ inline constexpr int kPortraitDiameter = 160;
 
 struct LoadedStory {
   std::optional<Story> story;  // nullopt: the built-in story plays, for the reason below
-  // Set once the portrait has been decoded (or refused); nullopt when it did not come in time.
+  // Set when the portrait had been decoded (or refused) by the time the story was handed over.
   std::optional<platform::DecodedPhoto> portrait;
   std::string problem;  // why the story cannot be played
 };
@@ -31,9 +32,12 @@ class StoryLoad {
   StoryLoad(const std::string& path, platform::PhotoService& photos);
   // The same for a story that `read` gives (throwing StoryProblem), named `path` in messages.
   StoryLoad(const std::string& path, std::function<Story()> read, platform::PhotoService& photos);
-  // What has come within `limit`: the story with its portrait, the story alone when only the
-  // portrait is late, or nothing with the reason.
+  // The story, once read, with its portrait if that is done too; or nothing with the reason
+  // when the story has not come within `limit`.
   LoadedStory Wait(std::chrono::milliseconds limit);
+  // The portrait, once, as soon as it has been decoded (or refused) and Wait did not hand it
+  // over already; nullopt until then, and after.
+  std::optional<platform::DecodedPhoto> TakePortrait();
 
  private:
   struct Shared;
