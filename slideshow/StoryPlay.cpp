@@ -26,9 +26,13 @@ std::shared_ptr<forms::TGraphic> Picture(forms::TBitmap bitmap) {
 }
 
 // How often the title card looks for its portrait, and for how long: a portrait that has not
-// come by then (a file that hangs) is given up on, and the card stays without it.
+// come by then (a file that hangs) is given up on, and the card stays without it. The first
+// photo is decoded once the portrait is in, so that two large photos are not held at once
+// (Windows' imaging component holds a whole frame while it scales it), or after a second of
+// waiting for it, in time for its marker.
 constexpr unsigned kPortraitLookMs = 10;
 constexpr int kPortraitLooks = 5000 / kPortraitLookMs;
+constexpr int kFirstPhotoAfterLooks = 1000 / kPortraitLookMs;
 
 // The square the title card's round picture is cut from, or nullptr (with a line in the log)
 // when the portrait was refused.
@@ -88,7 +92,7 @@ void Tfmmain::PlayStory(std::unique_ptr<story::StoryLoad> load, const story::Loa
   Pictures = std::make_unique<story::PictureSource>(chosen.photos, PictureWidth, PictureHeight,
                                                     photos);
   // The title card goes to the screen first; the first photo is decoded behind it.
-  os.Windows().PostTask([this] { Pictures->Prepare(0); });
+  if (!PortraitLoad) os.Windows().PostTask([this] { Pictures->Prepare(0); });
 }
 
 void Tfmmain::DrawTitleCard(const forms::TBitmap* portrait, bool repaint) {
@@ -102,9 +106,10 @@ void Tfmmain::DrawTitleCard(const forms::TBitmap* portrait, bool repaint) {
 
 void Tfmmain::tmPortraitTimer(forms::TComponent*) {
   std::optional<platform::DecodedPhoto> portrait = PortraitLoad->TakePortrait();
+  if (portrait || ++PortraitLooks == kFirstPhotoAfterLooks) Pictures->Prepare(0);
   if (portrait) {
     if (const forms::TBitmap* square = Portrait(*portrait)) DrawTitleCard(square, true);
-  } else if (++PortraitLooks < kPortraitLooks) {
+  } else if (PortraitLooks < kPortraitLooks) {
     return;
   } else {
     platform::Services().LogLine(PlayingStory->Portrait().path +

@@ -55,6 +55,11 @@ LoadedStory StoryLoad::Wait(std::chrono::milliseconds limit) {
   return loaded;
 }
 
+bool StoryLoad::PortraitWaiting() const {
+  const std::lock_guard lock(shared_->mutex);
+  return !shared_->portraitTaken && shared_->loaded.portrait.has_value();
+}
+
 std::optional<platform::DecodedPhoto> StoryLoad::TakePortrait() {
   const std::lock_guard lock(shared_->mutex);
   if (shared_->portraitTaken || !shared_->loaded.portrait) return std::nullopt;

@@ -38,6 +38,8 @@ class StoryLoad {
   // The portrait, once, as soon as it has been decoded (or refused) and Wait did not hand it
   // over already; nullopt until then, and after.
   std::optional<platform::DecodedPhoto> TakePortrait();
+  // Whether TakePortrait would hand the portrait over now.
+  bool PortraitWaiting() const;
 
  private:
   struct Shared;

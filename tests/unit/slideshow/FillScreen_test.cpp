@@ -87,6 +87,7 @@ TEST_F(FillScreen, TheStoryTakesTheSpaceAboveRowsGrownWithTheScreenAndWipesKeepT
     EXPECT_EQ(card.Pixel(c.ring.x, c.ring.y), kRingGold);
 
     // The photo, decoded at the picture's size, comes in at its marker through both wipes.
+    ASSERT_TRUE(LetThePortraitIn(main));
     app->ProcessMessages();
     ASSERT_TRUE(WaitReady(main));
     draws = {1, 0};  // to black left to right; the first photo always enters from the top

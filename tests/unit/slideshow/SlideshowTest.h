@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -77,6 +78,17 @@ class SlideshowTest : public testing_support::HeadlessTest {
   void RunFor(std::int64_t ms) {
     os.loopDeadlineMs = os.nowMs + ms;
     app->Run();
+  }
+
+  // A story's portrait is decoded apart from the window's thread (real time, with a deadline)
+  // and taken in by the title card's next look (virtual time); the first photo's decoding
+  // starts then.
+  bool LetThePortraitIn(slideshow::Tfmmain& main) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (main.PortraitLoad && !main.PortraitLoad->PortraitWaiting())
+      if (std::chrono::steady_clock::now() > deadline) return false;
+    if (main.PortraitLoad) RunFor(main.tmPortrait->Interval());
+    return !main.PortraitLoad;
   }
 
   // Replaces the displayed, black, scratch and page pictures by small ones, so that a picture

@@ -109,19 +109,6 @@ class StoryPlay : public slideshow_test::SlideshowTest {
       if (Clock::now() > deadline) return false;
     return true;
   }
-  // The portrait is decoded apart from the window's thread and drawn in at the card's next look:
-  // real time for the decoding, which is asked for before anything else, then the looks in
-  // virtual time.
-  bool WaitPortrait(slideshow::Tfmmain& main) {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (photos.Calls().empty())
-      if (Clock::now() > deadline) return false;
-    while (main.PortraitLoad) {
-      if (Clock::now() > deadline) return false;
-      RunFor(10);
-    }
-    return true;
-  }
   static forms::TRgb Shown(slideshow::Tfmmain& main, int x = 320, int y = 240) {
     return main.imtobble->Bitmap().Pixel(x, y);
   }
@@ -136,7 +123,7 @@ TEST_F(StoryPlay, TheTitleCardAndTheStorysRowsComeFirstAndEachPhotoAtItsMarker) 
   Choose(kStory);
   auto& main = Create();
   ASSERT_TRUE(main.Pictures);
-  ASSERT_TRUE(WaitPortrait(main));
+  ASSERT_TRUE(LetThePortraitIn(main));
   // The card: the gold ring above the round portrait (photo 1, the story names no other).
   EXPECT_EQ(Shown(main, 320, 33), kRingGold);
   EXPECT_EQ(Shown(main, 320, 116), kOne);
@@ -200,6 +187,7 @@ TEST_F(StoryPlay, APhotoThatCannotBeDecodedIsSkippedWithOneLineInTheLog) {
   photos.colours.erase(dir / "two.jpg");
   Choose(kStory);
   auto& main = Create();
+  ASSERT_TRUE(LetThePortraitIn(main));
   app->ProcessMessages();
   ASSERT_TRUE(WaitReady(main, 0));
   Ticks(main, kTicksToPhoto1);
@@ -218,7 +206,7 @@ TEST_F(StoryPlay, AHungPhotoDelaysNoMarkerNorTheExitAndTheNextPhotoStillComes) {
   Choose("name: Biscuit\nportrait: two.jpg\n[photo] one.jpg\nOne.\n[photo] two.jpg\nTwo.\n");
   const auto start = Clock::now();
   auto& main = Create();
-  ASSERT_TRUE(WaitPortrait(main));
+  ASSERT_TRUE(LetThePortraitIn(main));
   EXPECT_EQ(Shown(main, 320, 116), kTwo);
   // Rows: 0 marker (card copy), 1-8 clearing, 9 marker (photo 1), 10 "One.", 11-18 clearing,
   // 19 marker (photo 2), 20 "Two.". The timer ticks every 2 s.
