@@ -1,5 +1,7 @@
 #include "slideshow/Gift.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "content/Gift.h"
@@ -17,12 +19,35 @@ std::string_view GiftFolder() {
   return path.substr(0, path.rfind('/'));
 }
 
+// The story as the reader reads it, once: the panel's name, the play and the About box's
+// portrait all ask for it.
+struct GiftReading {
+  std::optional<story::Story> story;
+  std::string problem;
+};
+
+const GiftReading& Reading() {
+  static const GiftReading reading = [] {
+    GiftReading read;
+    try {
+      read.story = story::ParseStory(TextOf(content::GiftFile(content::kGiftStoryFile)),
+                                     kGiftStoryPath);
+    } catch (const story::StoryProblem& problem) {
+      read.problem = problem.what();
+    }
+    return read;
+  }();
+  return reading;
+}
+
 }  // namespace
 
 bool HasGift() { return content::GiftFile(content::kGiftStoryFile).size != 0; }
 
 story::Story ReadGift() {
-  return story::ParseStory(TextOf(content::GiftFile(content::kGiftStoryFile)), kGiftStoryPath);
+  const GiftReading& reading = Reading();
+  if (!reading.story) throw story::StoryProblem(reading.problem);
+  return *reading.story;
 }
 
 platform::PhotoService& GiftPhotos() {
@@ -35,24 +60,16 @@ platform::PhotoService& GiftPhotos() {
 }
 
 std::optional<std::string> GiftName() {
-  if (!HasGift()) return std::nullopt;
-  try {
-    return ReadGift().name.text;
-  } catch (const story::StoryProblem&) {
-    return std::nullopt;
-  }
+  if (!HasGift() || !Reading().story) return std::nullopt;
+  return Reading().story->name.text;
 }
 
 std::optional<forms::TBitmap> GiftPortrait(int width, int height) {
-  if (!HasGift()) return std::nullopt;
-  try {
-    platform::DecodedPhoto portrait =
-        GiftPhotos().DecodePhoto(ReadGift().Portrait().path, width, height, platform::PhotoFit::Fill);
-    if (portrait.status != platform::DecodedPhoto::Status::Ok) return std::nullopt;
-    return std::move(portrait.bitmap);
-  } catch (const story::StoryProblem&) {
-    return std::nullopt;
-  }
+  if (!HasGift() || !Reading().story) return std::nullopt;
+  platform::DecodedPhoto portrait = GiftPhotos().DecodePhoto(
+      Reading().story->Portrait().path, width, height, platform::PhotoFit::Fill);
+  if (portrait.status != platform::DecodedPhoto::Status::Ok) return std::nullopt;
+  return std::move(portrait.bitmap);
 }
 
 }  // namespace slideshow

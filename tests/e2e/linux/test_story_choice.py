@@ -2,8 +2,8 @@
 good story is stored on OK and shown again on the next start, Cancel keeps the earlier choice,
 and the bad stories of make pet are refused, their problems shown on the panel."""
 
-import importlib.util
 import sys
+import types
 
 import pytest
 
@@ -19,9 +19,9 @@ OK, CANCEL = (125, 450, 75, 25), (208, 450, 75, 25)
 
 
 def _load(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = types.ModuleType(name)
+    module.__file__ = str(path)
+    exec(compile(path.read_text(), str(path), "exec"), module.__dict__)
     return module
 
 
